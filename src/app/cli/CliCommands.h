@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/cli/CliContext.h"
+
+namespace sorenta::cli {
+
+// Each subcommand lives in the file that names its subject; cli_main.cpp lists them.
+extern const CliCommand kRewriteCommand;
+extern const CliCommand kAddressCommand;
+extern const CliCommand kPageNameCommand;
+extern const CliCommand kIniCommand;
+
+}  // namespace sorenta::cli

@@ -1,0 +1,80 @@
+// getsorenta-cli: the command-line tool over the same core and program folder as the program.
+#include "app/cli/CliCommands.h"
+#include "model/ProgramFolder.h"
+
+#include <array>
+#include <iostream>
+
+namespace {
+
+using namespace sorenta;
+using namespace sorenta::cli;
+
+constexpr std::array kCommands{
+    &kRewriteCommand,
+    &kAddressCommand,
+    &kPageNameCommand,
+    &kIniCommand,
+};
+
+void PrintHelp(std::ostream& out)
+{
+    out << "usage: getsorenta-cli [--home DIR] COMMAND [ARGUMENTS]\n"
+           "\n"
+           "The program folder (settings file, html, image) is the folder of the executable,\n"
+           "or $GETSORENTA_HOME, or DIR given with --home. Dates are yyyy/mm/dd.\n"
+           "\n"
+           "commands:\n";
+    for (const CliCommand* command : kCommands)
+        out << "  " << command->synopsis << "\n";
+    out << "  --help                          show this text\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::filesystem::path programFolder = ProgramFolder();
+    std::size_t next = 0;
+    try {
+        while (next < arguments.size() && arguments[next].starts_with("--")) {
+            if (arguments[next] == "--help") {
+                PrintHelp(std::cout);
+                return 0;
+            }
+            if (arguments[next] == "--home") {
+                if (next + 1 >= arguments.size())
+                    throw UsageError("--home needs a folder");
+                programFolder = std::filesystem::absolute(arguments[next + 1]);
+                next += 2;
+                continue;
+            }
+            throw UsageError("unknown option " + arguments[next]);
+        }
+        if (next >= arguments.size()) {
+            PrintHelp(std::cerr);
+            return 2;
+        }
+        const std::string name = arguments[next++];
+        for (const CliCommand* command : kCommands) {
+            if (name != command->name)
+                continue;
+            SystemClock clock;
+            CliContext context{programFolder, SettingsFile(SettingsFilePath(programFolder)), clock, std::cout, std::cerr};
+            const Arguments rest(arguments.begin() + static_cast<std::ptrdiff_t>(next), arguments.end());
+            if (rest.size() == 1 && rest[0] == "--help") {
+                std::cout << "usage: getsorenta-cli " << command->synopsis << "\n";
+                return 0;
+            }
+            return command->run(context, rest);
+        }
+        throw UsageError("unknown command " + name + " (see --help)");
+    } catch (const UsageError& error) {
+        std::cerr << "getsorenta-cli: " << error.what() << "\n";
+        return 2;
+    } catch (const std::exception& error) {
+        std::cerr << "getsorenta-cli: " << error.what() << "\n";
+        return 1;
+    }
+}

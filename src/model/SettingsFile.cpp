@@ -1,0 +1,100 @@
+#include "model/SettingsFile.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/CodePage932.h"
+#include "platform/PrivateProfile.h"
+
+#include <climits>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+
+namespace sorenta {
+
+namespace {
+
+// Read-modify-write of the file is one step for all threads of the program.
+std::mutex& WriteMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The file's text in code page 932, or nothing when there is no file.
+std::optional<std::string> LoadProfileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream content;
+    content << in.rdbuf();
+    std::string text = content.str();
+    if (text.starts_with("\xEF\xBB\xBF"))
+        return Utf8ToCp932(std::string_view(text).substr(3));
+    return text;
+}
+
+std::optional<std::string> LookUp(const std::filesystem::path& path, std::string_view section, std::string_view key)
+{
+    const std::optional<std::string> text = LoadProfileText(path);
+    if (!text)
+        return std::nullopt;
+    return PrivateProfile::Get(*text, Utf8ToCp932(section), Utf8ToCp932(key));
+}
+
+}  // namespace
+
+std::filesystem::path SettingsFilePath(const std::filesystem::path& programFolder)
+{
+    return programFolder / kSettingsFileName;
+}
+
+int SettingsFile::ReadIniInt(std::string_view section, std::string_view key, int defaultValue) const
+{
+    const std::optional<std::string> value = LookUp(path_, section, key);
+    if (!value || value->empty())
+        return defaultValue;
+    std::size_t pos = 0;
+    while (pos < value->size() && ((*value)[pos] == ' ' || (*value)[pos] == '\t'))
+        ++pos;
+    bool negative = false;
+    if (pos < value->size() && ((*value)[pos] == '-' || (*value)[pos] == '+'))
+        negative = (*value)[pos++] == '-';
+    long long number = 0;
+    while (pos < value->size() && (*value)[pos] >= '0' && (*value)[pos] <= '9') {
+        number = number * 10 + ((*value)[pos++] - '0');
+        if (number > static_cast<long long>(INT_MAX) + 1)
+            number = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative)
+        number = -number;
+    // Like the C library, an out-of-range number saturates.
+    if (number > INT_MAX)
+        return INT_MAX;
+    if (number < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(number);
+}
+
+std::string SettingsFile::ReadIniString(std::string_view section, std::string_view key,
+                                        std::string_view defaultValue) const
+{
+    const std::optional<std::string> value = LookUp(path_, section, key);
+    if (!value)
+        return std::string(defaultValue);
+    return Cp932ToUtf8(Cp932Prefix(*value, 255));
+}
+
+bool SettingsFile::WriteIniString(std::string_view section, std::string_view key, std::string_view value) const
+{
+    std::lock_guard lock(WriteMutex());
+    const std::string text = LoadProfileText(path_).value_or(std::string());
+    const std::optional<std::string> updated =
+        PrivateProfile::Set(text, Utf8ToCp932(section), Utf8ToCp932(key), Utf8ToCp932(value));
+    if (!updated)
+        return false;
+    return WriteFileAtomically(path_, *updated);
+}
+
+}  // namespace sorenta

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/Date.h"
+#include "model/Region.h"
+#include "model/SettingsFile.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace sorenta {
+
+// The start hours of the six slot pages of a broadcast day (5:00 .. 4:59 of the next morning).
+inline constexpr std::array<int, 6> SlotStartHours{5, 9, 13, 17, 21, 25};
+
+// The bundled sample site, the default of both site addresses.
+inline constexpr std::string_view kDefaultSiteRoot = "http://127.0.0.1:8642";
+
+// Section "Site", key "listings": the listings site's root (scheme, host, optional port, no trailing slash).
+std::string ListingsSiteRoot(const SettingsFile& settings);
+// Section "Site", key "weather": the weather site's base address.
+std::string WeatherSiteRoot(const SettingsFile& settings);
+
+// The address of the slot page of a region, date and start hour:
+// root + "/tables/" + mmdd + "/GBS/" + site code + "/" + hh + (".html", or "i.html" when "check8" is 1).
+std::string SitePageAddress(const SettingsFile& settings, RegionIndex region, const Date& date, int startHour);
+
+// True for an address that the program fetches: it begins with "http:" or "https:" (exactly, lower case).
+bool IsWebAddress(std::string_view address);
+
+}  // namespace sorenta

@@ -1,0 +1,34 @@
+#include "platform/FileSystem.h"
+
+#include <system_error>
+
+namespace sorenta {
+
+bool FileExists(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    return !error && std::filesystem::exists(status);
+}
+
+std::vector<std::string> ListOrdinaryFiles(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    if (error)
+        return names;
+    for (const std::filesystem::directory_entry& entry : it) {
+        std::error_code statusError;
+        const std::filesystem::file_status status = entry.symlink_status(statusError);
+        if (statusError || !std::filesystem::is_regular_file(status))
+            continue;
+        std::string name = entry.path().filename().string();
+        if (name.starts_with("."))
+            continue;
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+}  // namespace sorenta
