@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+namespace sorenta {
+
+// Window and control places are given in twips (1/1440 inch): 15 twips a pixel at 96 dpi.
+// The conversion uses the screen's logical DPI.
+int TwipsToPixels(int twips);
+int PixelsToTwips(int pixels);
+QRect TwipsRect(int left, int top, int width, int height);
+
+// Places a widget at left, top with width x height, all in twips.
+void PlaceInTwips(QWidget* widget, int left, int top, int width, int height);
+
+// "ＭＳ Ｐゴシック" when the system has it, else a Japanese font the setup installs, at the given points.
+QFont JapaneseUiFont(double points);
+
+// System colour 9 (the title-bar text colour) in the closest palette colour.
+QColor SystemColour9();
+
+}  // namespace sorenta
