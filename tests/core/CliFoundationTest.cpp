@@ -1,0 +1,88 @@
+#include "model/SettingsFile.h"
+#include "support/RunProcess.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace sorenta {
+namespace {
+
+class CliTest : public ::testing::Test {
+protected:
+    ProcessResult Cli(std::vector<std::string> arguments, const std::string& input = {})
+    {
+        arguments.insert(arguments.begin(), {"--home", home.path().string()});
+        return RunProgram("getsorenta-cli", arguments, input);
+    }
+    TempFolder home;
+};
+
+TEST_F(CliTest, AddressAndPageName)
+{
+    ProcessResult r = Cli({"address", "8", "2003/11/13", "5"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "http://127.0.0.1:8642/tables/1113/GBS/tokyo/05.html\n");
+
+    ASSERT_EQ(Cli({"ini", "set", "Past", "check8", "1"}).status, 0);
+    ASSERT_EQ(Cli({"ini", "set", "Site", "listings", "http://tv.test"}).status, 0);
+    EXPECT_EQ(Cli({"address", "47", "2004/2/1", "25"}).out, "http://tv.test/tables/0201/GBS/nawa/25i.html\n");
+
+    EXPECT_EQ(Cli({"pagename", "1", "2004/03/09"}).out, "0120040309.htm\n");
+    EXPECT_EQ(Cli({"pagename", "1", "2004/03/09", "1"}).out, "10120040309.htm\n");
+}
+
+TEST_F(CliTest, IniGetSetAndGetInt)
+{
+    EXPECT_EQ(Cli({"ini", "get", "Past", "savelzhdir", "c:\\"}).out, "c:\\\n");
+    ASSERT_EQ(Cli({"ini", "set", "Past", "scname-0", "最新ニュース"}).status, 0);
+    EXPECT_EQ(Cli({"ini", "get", "past", "SCNAME-0"}).out, "最新ニュース\n");
+    ASSERT_EQ(Cli({"ini", "set", "Past", "left", "word"}).status, 0);
+    EXPECT_EQ(Cli({"ini", "getint", "Past", "left", "4000"}).out, "0\n");
+    EXPECT_EQ(Cli({"ini", "getint", "Past", "top", "2200"}).out, "2200\n");
+    EXPECT_EQ(Cli({"ini", "set", "Past", "a=b", "x"}).status, 1);
+    EXPECT_TRUE(std::filesystem::exists(SettingsFilePath(home.path())));
+}
+
+TEST_F(CliTest, RewriteReadsStandardInputAndReportsImages)
+{
+    const std::string page = "<html><META x><form name=\"your_station\"><table><tr><td>ch</td></tr>"
+                             "<tr><td align=\"center\">5</td><td><IMG SRC=\"/images/ch/nhk.gif\"></td></tr>"
+                             "</form>footer";
+    ProcessResult r = Cli({"rewrite"}, page);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "<form name=\"your_station\"><table></tr><tr><td align=\"center\"><A NAME=\"L5\">5</td><td>"
+                     "<IMG SRC=\"../image/nhk.gif\"></td></tr>");
+    EXPECT_EQ(r.err, "images/ch/nhk.gif\n");
+
+    WriteFileBytes(home / "in.html", page);
+    r = Cli({"rewrite", "--first", (home / "in.html").string(), (home / "out.html").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(ReadFileBytes(home / "out.html").starts_with("<html><form name=\"your_station\"><table><td>ch"));
+}
+
+TEST_F(CliTest, BadArgumentsGiveOneLineAndStatusTwo)
+{
+    const std::vector<std::vector<std::string>> bad{
+        {"address", "48", "2003/11/13", "5"}, {"address", "8", "2003-11-13", "5"}, {"address", "8", "2003/11/13"},
+        {"pagename", "8", "2003/02/30"},      {"ini", "frobnicate"},              {"nosuchcommand"},
+        {"rewrite", "--bogus"},               {"address", "8", "2003/11/13", "five"}};
+    for (const auto& arguments : bad) {
+        SCOPED_TRACE(arguments[0]);
+        const ProcessResult r = Cli(arguments);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.empty());
+        ASSERT_FALSE(r.err.empty());
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+}
+
+TEST_F(CliTest, HelpListsTheCommands)
+{
+    const ProcessResult r = RunProgram("getsorenta-cli", {"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* command : {"rewrite", "address", "pagename", "ini get", "--home"})
+        EXPECT_NE(r.out.find(command), std::string::npos) << command;
+}
+
+}  // namespace
+}  // namespace sorenta

@@ -1,0 +1,203 @@
+#include "model/SettingsFile.h"
+#include "platform/CodePage932.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sorenta {
+namespace {
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void WriteRaw(std::string_view bytes) { WriteFileBytes(path(), bytes); }
+    std::string Raw() const { return ReadFileBytes(path()); }
+    std::filesystem::path path() const { return SettingsFilePath(home.path()); }
+
+    TempFolder home;
+    SettingsFile settings{SettingsFilePath(home.path())};
+};
+
+TEST_F(SettingsFileTest, LivesInTheProgramFolder)
+{
+    EXPECT_EQ(SettingsFilePath("/opt/getsorenta"), std::filesystem::path("/opt/getsorenta/iniSRT_V.ini"));
+    EXPECT_EQ(SettingsFilePath("/"), std::filesystem::path("/iniSRT_V.ini"));
+}
+
+TEST_F(SettingsFileTest, MissingFileSectionOrKeyGiveTheDefault)
+{
+    EXPECT_EQ(settings.ReadIniInt("Past", "left", 4000), 4000);
+    EXPECT_EQ(settings.ReadIniString("Past", "savelzhdir", "c:\\"), "c:\\");
+    WriteRaw("[Past]\r\nleft=10\r\n");
+    EXPECT_EQ(settings.ReadIniInt("Set", "left", 4000), 4000);
+    EXPECT_EQ(settings.ReadIniInt("Past", "top", 2200), 2200);
+    EXPECT_FALSE(std::filesystem::exists(home / "html"));
+}
+
+TEST_F(SettingsFileTest, ReadIniIntTakesTheLeadingNumber)
+{
+    struct Case {
+        const char* stored;
+        int expected;
+    };
+    const Case cases[] = {
+        {"1", 1},           {"  42  ", 42},    {"-15", -15},     {"+7", 7},       {"12abc", 12},
+        {"word", 0},        {"True", 0},       {"- 5", 0},       {"", 99},        {"\"8\"", 8},
+        {"99999999999", 2147483647},           {"-99999999999", -2147483647 - 1}, {"3.9", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteRaw(std::string("[Past]\r\nkey=") + c.stored + "\r\n");
+        EXPECT_EQ(settings.ReadIniInt("Past", "key", 99), c.expected);
+    }
+}
+
+TEST_F(SettingsFileTest, NamesMatchWithoutCaseAndFirstMatchWins)
+{
+    WriteRaw("; comment\r\n"
+             "orphan=1\r\n"
+             "[past]\r\n"
+             "  LEFT  =  123  \r\n"
+             "left=456\r\n"
+             "quoted=\"a b \"\r\n"
+             "single='x'\r\n"
+             "unbalanced=\"x'\r\n"
+             "[PAST]\r\n"
+             "top=9\r\n");
+    EXPECT_EQ(settings.ReadIniInt("Past", "Left", 0), 123);
+    EXPECT_EQ(settings.ReadIniString("PAST", "quoted", ""), "a b ");
+    EXPECT_EQ(settings.ReadIniString("Past", "single", ""), "x");
+    EXPECT_EQ(settings.ReadIniString("Past", "unbalanced", ""), "\"x'");
+    // The second [PAST] is never reached: the first matching section wins.
+    EXPECT_EQ(settings.ReadIniInt("Past", "top", 2200), 2200);
+    EXPECT_EQ(settings.ReadIniString("Past", "orphan", "none"), "none");
+}
+
+TEST_F(SettingsFileTest, WritesKeepOtherLinesAndPlaceNewKeys)
+{
+    WriteRaw("; my notes\n"
+             "[Past]\n"
+             "left=1\n"
+             "junk line\n"
+             "top=2\n"
+             "\n"
+             "[Ken]\n"
+             "tokyo=True\n");
+    ASSERT_TRUE(settings.WriteIniString("past", "LEFT", "4000"));
+    ASSERT_TRUE(settings.WriteIniString("Past", "place", "8"));
+    ASSERT_TRUE(settings.WriteIniString("Set", "top", "3000"));
+    EXPECT_EQ(Raw(),
+              "; my notes\r\n"
+              "[Past]\r\n"
+              "left=4000\r\n"
+              "junk line\r\n"
+              "top=2\r\n"
+              "place=8\r\n"
+              "\r\n"
+              "[Ken]\r\n"
+              "tokyo=True\r\n"
+              "[Set]\r\n"
+              "top=3000\r\n");
+}
+
+TEST_F(SettingsFileTest, CreatesTheFileOnFirstWrite)
+{
+    ASSERT_FALSE(std::filesystem::exists(path()));
+    ASSERT_TRUE(settings.WriteIniString("Past", "place", "0"));
+    EXPECT_EQ(Raw(), "[Past]\r\nplace=0\r\n");
+    // Nothing but the file itself is left in the folder (no temporary files).
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(home.path()))
+        ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(SettingsFileTest, JapaneseTextIsStoredInCodePage932)
+{
+    const std::string name = "番組表～①髙";  // U+FF5E and NEC row 13 / IBM extension characters
+    ASSERT_TRUE(settings.WriteIniString("Past", "scname-0", name));
+    EXPECT_EQ(settings.ReadIniString("Past", "scname-0", ""), name);
+    const std::string raw = Raw();
+    EXPECT_NE(raw.find("\x94\xD4\x91\x67\x95\x5C\x81\x60\x87\x40"), std::string::npos) << "CP932 bytes expected";
+    EXPECT_EQ(raw.find("\xE7\x95\xAA"), std::string::npos) << "no UTF-8 in the file";
+}
+
+TEST_F(SettingsFileTest, CharactersCodePage932CannotHoldBecomeQuestionMarks)
+{
+    ASSERT_TRUE(settings.WriteIniString("Past", "scname-1", "a😀b한c"));
+    EXPECT_EQ(settings.ReadIniString("Past", "scname-1", ""), "a?b?c");
+}
+
+TEST_F(SettingsFileTest, Utf8FileWithByteOrderMarkIsReadAndRewrittenInCodePage932)
+{
+    WriteRaw("\xEF\xBB\xBF[Past]\r\nscname-0=天気予報\r\n");
+    EXPECT_EQ(settings.ReadIniString("Past", "scname-0", ""), "天気予報");
+    ASSERT_TRUE(settings.WriteIniString("Past", "place", "8"));
+    EXPECT_EQ(Raw(), Utf8ToCp932("[Past]\r\nscname-0=天気予報\r\nplace=8\r\n"));
+}
+
+TEST_F(SettingsFileTest, ReadStringReturnsAtMost255BytesCutAtACharacter)
+{
+    const std::string ascii(300, 'a');
+    ASSERT_TRUE(settings.WriteIniString("Past", "scurl-0", ascii));
+    EXPECT_EQ(settings.ReadIniString("Past", "scurl-0", ""), std::string(255, 'a'));
+    EXPECT_NE(Raw().find(ascii), std::string::npos) << "written whole";
+
+    // 127 two-byte characters are 254 bytes; the 128th would cross 255 and is dropped whole.
+    std::string kana;
+    for (int i = 0; i < 130; ++i)
+        kana += "あ";
+    ASSERT_TRUE(settings.WriteIniString("Past", "scname-0", "x" + kana));
+    std::string expected = "x";
+    for (int i = 0; i < 127; ++i)
+        expected += "あ";
+    EXPECT_EQ(settings.ReadIniString("Past", "scname-0", ""), expected);
+}
+
+TEST_F(SettingsFileTest, LineBreaksCannotInjectKeys)
+{
+    ASSERT_TRUE(settings.WriteIniString("Past", "scname-2", "Title\r\n[Ken]\r\ntokyo=True"));
+    EXPECT_EQ(settings.ReadIniString("Ken", "tokyo", "False"), "False");
+    EXPECT_EQ(settings.ReadIniString("Past", "scname-2", ""), "Title  [Ken]  tokyo=True");
+
+    for (const char* badName : {"a]b", "a=b", "", "  "}) {
+        SCOPED_TRACE(badName);
+        EXPECT_FALSE(settings.WriteIniString(badName, "key", "v"));
+        EXPECT_FALSE(settings.WriteIniString("Past", badName, "v"));
+    }
+    EXPECT_EQ(settings.ReadIniString("Past", "key", "none"), "none");
+}
+
+TEST_F(SettingsFileTest, FailedWriteLeavesTheFileAsItWas)
+{
+    WriteRaw("[Past]\r\nplace=8\r\n");
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root ignores folder permissions";
+    ASSERT_EQ(chmod(home.path().c_str(), 0500), 0);
+    EXPECT_FALSE(settings.WriteIniString("Past", "place", "9"));
+    chmod(home.path().c_str(), 0700);
+    EXPECT_EQ(Raw(), "[Past]\r\nplace=8\r\n");
+}
+
+TEST_F(SettingsFileTest, WriteThatCannotReplaceTheFileFailsAndLeavesNoTemporaryFile)
+{
+    // A folder where the file should be: the rename cannot replace it, even for root.
+    std::filesystem::create_directory(path());
+    WriteFileBytes(path() / "keep", "x");
+    EXPECT_FALSE(settings.WriteIniString("Past", "place", "9"));
+    EXPECT_EQ(ReadFileBytes(path() / "keep"), "x");
+    for (const auto& entry : std::filesystem::directory_iterator(home.path()))
+        EXPECT_EQ(entry.path().filename(), kSettingsFileName);
+}
+
+TEST_F(SettingsFileTest, WriteIntoAMissingFolderFails)
+{
+    SettingsFile nowhere(home / "missing" / "iniSRT_V.ini");
+    EXPECT_FALSE(nowhere.WriteIniString("Past", "place", "1"));
+    EXPECT_EQ(nowhere.ReadIniInt("Past", "place", 5), 5);
+}
+
+}  // namespace
+}  // namespace sorenta

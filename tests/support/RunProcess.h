@@ -1,0 +1,49 @@
+#pragma once
+
+#include "support/TempFolder.h"
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace sorenta {
+
+struct ProcessResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string ShellQuote(const std::string& argument)
+{
+    std::string quoted = "'";
+    for (char c : argument) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+// Runs a program of the build's bin folder, with optional standard input, and collects its output.
+inline ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                                const std::string& input = {})
+{
+    TempFolder scratch;
+    WriteFileBytes(scratch / "in", input);
+    std::string command = ShellQuote(std::string(GETSORENTA_BIN_DIR) + "/" + program);
+    for (const std::string& argument : arguments)
+        command += " " + ShellQuote(argument);
+    command += " <" + ShellQuote((scratch / "in").string()) + " >" + ShellQuote((scratch / "out").string()) + " 2>"
+        + ShellQuote((scratch / "err").string());
+    const int raw = std::system(command.c_str());
+    ProcessResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = ReadFileBytes(scratch / "out");
+    result.err = ReadFileBytes(scratch / "err");
+    return result;
+}
+
+}  // namespace sorenta
