@@ -1,1 +1,35 @@
-int main() { return 0; }
+// The program: the main window over the store of the program folder.
+#include "model/Clock.h"
+#include "model/ProgramFolder.h"
+#include "model/SettingsFile.h"
+#include "model/SiteAddress.h"
+#include "platform/gui/MessageBoxes.h"
+#include "viewer/MediaStoreTransfer.h"
+#include "viewer/ProgramDialogs.h"
+#include "viewer/QtWebBrowser.h"
+#include "viewer/SiteListingWork.h"
+#include "viewer/frmSorenta.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    using namespace sorenta;
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("GetSorenta"));
+
+    const std::filesystem::path programFolder = ProgramFolder();
+    const SettingsFile settings(SettingsFilePath(programFolder));
+    const SystemClock clock;
+    QtMessageBoxes boxes;
+    ProgramDialogs dialogs(programFolder, settings, clock, boxes);
+    SiteListingWork work(programFolder, settings, clock);
+    MediaStoreTransfer transfer(programFolder, settings);
+    auto* browser = new QtWebBrowser([&settings] { return QString::fromStdString(ListingsSiteRoot(settings)); });
+
+    frmSorenta window(ViewerContext{programFolder, settings, clock, boxes, browser, dialogs, work, transfer});
+    if (!window.Load())
+        return 0;  // another instance runs
+    window.ShowLoaded();
+    return QApplication::exec();
+}

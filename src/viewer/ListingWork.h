@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/Region.h"
+
+#include <functional>
+#include <string>
+
+namespace sorenta {
+
+// The two long jobs of the main window that go to the listings site: the import run and the site
+// survey. Both block; the window runs them on a worker thread.
+class ListingWork {
+public:
+    using Progress = std::function<void(const std::string& text)>;
+    virtual ~ListingWork() = default;
+
+    // One import run for the marked regions and the chosen one. onCaption is called on the running
+    // thread. Returns empty text, or the message to show once when the run failed.
+    virtual std::string Import(RegionIndex chosenRegion, const Progress& onCaption) = 0;
+    // Asks the running import to stop after its current day; callable from any thread.
+    virtual void RequestStop() = 0;
+
+    struct SurveyOutcome {
+        bool failed = false;
+        // The report, or the failure message when failed.
+        std::string text;
+    };
+    virtual SurveyOutcome Survey(RegionIndex region, const Progress& onProgress) = 0;
+};
+
+}  // namespace sorenta

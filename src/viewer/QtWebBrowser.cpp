@@ -1,0 +1,88 @@
+#include "viewer/QtWebBrowser.h"
+
+#include "platform/gui/Twips.h"
+#include "viewer/BrowserAddress.h"
+
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+
+namespace sorenta {
+
+namespace {
+
+class GuardedPage final : public QWebEnginePage {
+public:
+    explicit GuardedPage(QObject* parent) : QWebEnginePage(parent)
+    {
+        // Stored pages show their pictures from ../image/, which needs local files to read local files.
+        settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        if (isMainFrame)
+            settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, ScriptsAllowedFor(url));
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    }
+};
+
+}  // namespace
+
+QtWebBrowser::QtWebBrowser(std::function<QString()> homeAddress, QWidget* parent)
+    : QWebEngineView(parent), homeAddress_(std::move(homeAddress))
+{
+    setPage(new GuardedPage(this));
+    connect(this, &QWebEngineView::urlChanged, this, [this](const QUrl&) { requested_.clear(); });
+    connect(this, &QWebEngineView::loadFinished, this, [this](bool) { requested_.clear(); });
+}
+
+void QtWebBrowser::Load(const QUrl& address)
+{
+    page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, ScriptsAllowedFor(address));
+    requested_ = address;
+    load(address);
+}
+
+void QtWebBrowser::Navigate(const QString& address) { Load(BrowserAddress(address)); }
+
+void QtWebBrowser::Navigate2(const QString& address) { Load(BrowserAddress(address)); }
+
+bool QtWebBrowser::GoBack()
+{
+    if (!history()->canGoBack())
+        return false;
+    back();
+    return true;
+}
+
+bool QtWebBrowser::GoForward()
+{
+    if (!history()->canGoForward())
+        return false;
+    forward();
+    return true;
+}
+
+void QtWebBrowser::GoHome() { Load(BrowserAddress(homeAddress_())); }
+
+void QtWebBrowser::Refresh2() { reload(); }
+
+QString QtWebBrowser::LocationURL() const
+{
+    return requested_.isEmpty() ? url().toString() : requested_.toString();
+}
+
+QString QtWebBrowser::LocationName() const { return title(); }
+
+void QtWebBrowser::SetFocus() { setFocus(Qt::OtherFocusReason); }
+
+void QtWebBrowser::SetSize(int widthTwips, int heightTwips)
+{
+    resize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
+}
+
+}  // namespace sorenta

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/Clock.h"
+#include "model/SettingsFile.h"
+#include "viewer/ListingWork.h"
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+
+namespace sorenta {
+
+class ImportRun;
+
+// The import run and the site survey against the listings site of the settings.
+class SiteListingWork final : public ListingWork {
+public:
+    SiteListingWork(std::filesystem::path programFolder, const SettingsFile& settings, const Clock& clock);
+
+    std::string Import(RegionIndex chosenRegion, const Progress& onCaption) override;
+    void RequestStop() override;
+    SurveyOutcome Survey(RegionIndex region, const Progress& onProgress) override;
+
+private:
+    std::filesystem::path programFolder_;
+    const SettingsFile& settings_;
+    const Clock& clock_;
+    std::mutex mutex_;
+    ImportRun* running_ = nullptr;  // guarded by mutex_
+};
+
+}  // namespace sorenta

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace sorenta {
+
+// The embedded browser as the main window uses it. Every call returns at once, without waiting for
+// the page to load. Sizes are in twips.
+class WebBrowser {
+public:
+    virtual ~WebBrowser() = default;
+
+    // A stored page's path (optionally followed by "#L" and an anchor number), or an address.
+    virtual void Navigate(const QString& address) = 0;
+    // As Navigate; a folder's path shows the folder's file listing.
+    virtual void Navigate2(const QString& address) = 0;
+    // False when there is no such step in the history.
+    virtual bool GoBack() = 0;
+    virtual bool GoForward() = 0;
+    virtual void GoHome() = 0;
+    virtual void Refresh2() = 0;
+    // The address of the page shown; a stored page's ends with "#L" and its anchor number.
+    virtual QString LocationURL() const = 0;
+    // The title of the page shown.
+    virtual QString LocationName() const = 0;
+    virtual void SetFocus() = 0;
+    virtual void SetSize(int widthTwips, int heightTwips) = 0;
+
+    // The widget the window places at the browser's position.
+    virtual QWidget* Widget() = 0;
+};
+
+}  // namespace sorenta

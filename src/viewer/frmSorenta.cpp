@@ -1,0 +1,819 @@
+#include "viewer/frmSorenta.h"
+
+#include "model/ListingStore.h"
+#include "model/SiteAddress.h"
+#include "platform/FileSystem.h"
+#include "platform/gui/Twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <cstdint>
+#include <limits>
+#include <system_error>
+#include <thread>
+
+namespace sorenta {
+
+namespace {
+
+const QString kImportCaption = QStringLiteral("取込む");
+const QString kStopCaption = QStringLiteral("中止");
+const QString kEditCaption = QStringLiteral("変更");
+const QString kEndEditCaption = QStringLiteral("終了");
+
+// Sunday = 1 .. Saturday = 7.
+const std::array<QString, 8> kWeekdayNames{QString(),           QStringLiteral("日"), QStringLiteral("月"),
+                                           QStringLiteral("火"), QStringLiteral("水"), QStringLiteral("木"),
+                                           QStringLiteral("金"), QStringLiteral("土")};
+
+const std::array<const char*, 13> kDayTooltips{
+    "前日の同時間帯へ移動します", "今日の同時間帯へ移動します", "明日", "あさって", "三日後", "四日後", "五日後",
+    "六日後", "一週間後", "八日後", "九日後", "十日後", "十一日後"};
+
+QString HourTooltip(int index)
+{
+    const int hour = index + 5;
+    if (hour < 12)
+        return QStringLiteral("午前%1時").arg(hour);
+    if (hour < 24)
+        return QStringLiteral("午後%1時").arg(hour - 12);
+    return QStringLiteral("午前%1時").arg(hour - 24);
+}
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+std::string S(const QString& text) { return text.toStdString(); }
+
+QString DateText(const Date& date) { return Q(date.ToText()); }
+
+}  // namespace
+
+struct frmSorenta::Worker {
+    std::thread thread;
+};
+
+// The window's side of the store transfer: the folder picker, messages, work off the UI thread.
+class frmSorenta::TransferWindowOfViewer final : public TransferWindow {
+public:
+    explicit TransferWindowOfViewer(frmSorenta& window) : window_(window) {}
+
+    std::string ChooseFolder(const std::string& prompt, const std::string& startFolder) override
+    {
+        return window_.dialogs_.ChooseFolder(&window_, prompt, startFolder);
+    }
+    void ShowMessage(const std::string& text) override { window_.Inform(text); }
+    void RunWork(const std::function<void()>& work) override
+    {
+        // The handler waits here while the work runs, and the window keeps painting.
+        QEventLoop loop;
+        std::thread worker([&] {
+            work();
+            QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        });
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        worker.join();
+    }
+    void RefreshViewer() override
+    {
+        window_.RefreshDayButtons(window_.clock_.Today());
+        window_.GoToCurrentHour();
+    }
+
+private:
+    frmSorenta& window_;
+};
+
+frmSorenta::frmSorenta(ViewerContext context, QWidget* parent)
+    : QWidget(parent),
+      programFolder_(std::move(context.programFolder)),
+      settings_(context.settings),
+      clock_(context.clock),
+      boxes_(context.boxes),
+      browser_(*context.browser),
+      dialogs_(context.dialogs),
+      work_(context.work),
+      transfer_(context.transfer),
+      instanceLock_(QString::fromStdString((programFolder_ / "GetSorenta.lock").string())),
+      worker_(std::make_unique<Worker>())
+{
+    setObjectName(QStringLiteral("frmSorenta"));
+    setWindowTitle(QStringLiteral("GetSorenta"));
+    setFont(JapaneseUiFont(9));
+    BuildControls();
+}
+
+frmSorenta::~frmSorenta()
+{
+    qApp->removeEventFilter(this);
+    if (worker_->thread.joinable()) {
+        work_.RequestStop();
+        worker_->thread.join();
+    }
+}
+
+QPushButton* frmSorenta::NewButton(const QString& name, const QString& caption, const QString& tooltip, int left,
+                                   int top, int width, int height)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    if (!tooltip.isEmpty())
+        button->setToolTip(tooltip);
+    PlaceInTwips(button, left, top, width, height);
+    return button;
+}
+
+QLabel* frmSorenta::NewLabel(const QString& name, int left, int top, int width, int height, double points)
+{
+    auto* label = new QLabel(this);
+    label->setObjectName(name);
+    label->setFont(JapaneseUiFont(points));
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, SystemColour9());
+    label->setPalette(palette);
+    PlaceInTwips(label, left, top, width, height);
+    return label;
+}
+
+void frmSorenta::BuildControls()
+{
+    resize(TwipsToPixels(15240), TwipsToPixels(4560));
+
+    Command12 = NewButton("Command12", "取込地域", "取込む地域を指定する時にクリックします", 120, 120, 855, 375);
+    List2 = new QListWidget(this);
+    List2->setObjectName("List2");
+    List2->setToolTip("放送地域を指定してください");
+    List2->setSelectionMode(QAbstractItemView::SingleSelection);
+    PlaceInTwips(List2, 1080, 120, 855, 420);
+    Label1 = NewLabel("Label1", 2040, 120, 375, 375, 18);
+    Label2 = NewLabel("Label2", 2400, 120, 1215, 375, 18);
+    Label4 = NewLabel("Label4", 3720, 120, 1935, 375, 18);
+    Label4->setAlignment(Qt::AlignCenter);
+    Label6 = NewLabel("Label6", 5640, 120, 615, 375, 18);
+    Command1 = NewButton("Command1", kImportCaption, "手動で取り込みを開始します", 6360, 120, 735, 375);
+    Command13[0] = NewButton("Command13_0", "<", "戻る", 11760, 120, 495, 375);
+    Command13[1] = NewButton("Command13_1", ">", "進む", 12240, 120, 495, 375);
+    Command13[2] = NewButton("Command13_2", "HTML", "HTMLファイルを一覧表示", 7080, 120, 735, 375);
+    Command13[3] = NewButton("Command13_3", "移動", "右のアドレスに移動します", 6840, 960, 615, 495);
+    Command20[0] = NewButton("Command20_0", "Home", "ホームを表示します", 9960, 120, 615, 375);
+    Command20[1] = NewButton("Command20_1", "更新", "表示ページを更新します", 10560, 120, 615, 375);
+    Command20[2] = NewButton("Command20_2", "天気", "天気予報を表示します", 11160, 120, 615, 375);
+    // Above the client area, so never seen.
+    Command20[3] = NewButton("Command20_3", "週天", "週間天気予報を表示します", 12600, -1920, 615, 375);
+    for (int i = 0; i < 5; ++i)
+        Command24[i] = NewButton(QStringLiteral("Command24_%1").arg(i), QString::number(i + 1), QString(),
+                                 12840 + 360 * i, 120, 375, 375);
+    Command19 = NewButton("Command19", kEditCaption, QString(), 14640, 120, 495, 375);
+    Command18 = NewButton("Command18", "設定", QString(), 9120, 120, 735, 375);
+    Command3 = NewButton("Command3", "消去", "取り込んだ番組表を全て削除します", 7800, 120, 615, 375);
+    Command4 = NewButton("Command4", "調査", "現在のサイトの状況を調べます", 8400, 120, 735, 375);
+
+    Command14 = NewButton("Command14", "現在", "現在の時間帯へ移動します", 120, 600, 735, 855);
+    Command2 = NewButton("Command2", "<", "日付をさかのぼります", 960, 600, 375, 255);
+    Command9 = NewButton("Command9", ">", "日付を進めます", 1320, 600, 375, 255);
+    for (int i = 0; i < 13; ++i)
+        Command5[i] = NewButton(QStringLiteral("Command5_%1").arg(i), QString(), QString::fromUtf8(kDayTooltips[i]),
+                                1800 + 960 * i, 600, 975, 255);
+    for (int i = 0; i < 24; ++i) {
+        const int left = i < 12 ? 960 + 480 * i : 960 + 480 * (i - 12);
+        const int top = i < 12 ? 960 : 1200;
+        Command6[i] = NewButton(QStringLiteral("Command6_%1").arg(i), QString(), HourTooltip(i), left, top, 495, 255);
+    }
+    Command7 = NewButton("Command7", "書", "リムーバブルディスク等にデータを保存する時に使います", 14400, 600, 375, 255);
+    Command8 = NewButton("Command8", "読", "リムーバブルディスク等からデータを取込む時に使います", 14760, 600, 375, 255);
+
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName("Text1");
+    PlaceInTwips(Text1, 7440, 960, 3015, 495);
+    Label5 = new QLabel(this);
+    Label5->setObjectName("Label5");
+    Label5->setFrameShape(QFrame::Box);
+    PlaceInTwips(Label5, 7440, 960, 3015, 495);
+    Label5->hide();
+
+    QWidget* view = browser_.Widget();
+    view->setParent(this);
+    view->setObjectName("WebBrowser1");
+    view->move(TwipsToPixels(120), TwipsToPixels(1560));
+    browser_.SetSize(15240 - 350, 4560 - 2000);
+
+    Label3 = NewLabel("Label3", 120, 1920, 4215, 375, 15.75);
+    Label3->setAlignment(Qt::AlignCenter);
+    Label3->hide();
+    List3 = new QListWidget(this);
+    List3->setObjectName("List3");
+    List3->setSortingEnabled(true);
+    PlaceInTwips(List3, 4320, 1680, 3015, 780);
+    List3->hide();
+    List4 = new QListWidget(this);
+    List4->setObjectName("List4");
+    PlaceInTwips(List4, 4200, 2640, 1815, 240);
+    List4->hide();
+
+    busyControls_ = {List2, Command1, Command2, Command3, Command4};
+    busyControls_.insert(busyControls_.end(), Command5.begin(), Command5.end());
+    busyControls_.insert(busyControls_.end(), Command6.begin(), Command6.end());
+    busyControls_.insert(busyControls_.end(), {Command7, Command8, Command9, Command12});
+    busyControls_.insert(busyControls_.end(), Command13.begin(), Command13.end());
+    busyControls_.insert(busyControls_.end(), {Command14, Command18});
+    busyControls_.insert(busyControls_.end(), Command20.begin(), Command20.end());
+    busyControls_.push_back(Command19);
+    busyControls_.insert(busyControls_.end(), Command24.begin(), Command24.end());
+
+    connect(List2, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            ChooseRegion();
+    });
+    for (int i = 0; i < 13; ++i)
+        connect(Command5[i], &QPushButton::clicked, this, [this, i] { DayButtonClicked(i); });
+    for (int i = 0; i < 24; ++i)
+        connect(Command6[i], &QPushButton::clicked, this, [this, i] { HourButtonClicked(i); });
+    connect(Command2, &QPushButton::clicked, this, [this] { PreviousDayClicked(); });
+    connect(Command9, &QPushButton::clicked, this, [this] { NextDayClicked(); });
+    connect(Command14, &QPushButton::clicked, this, [this] { GoToCurrentHour(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { ImportButtonClicked(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { SurveyButtonClicked(); });
+    for (int i = 0; i < 4; ++i) {
+        connect(Command13[i], &QPushButton::clicked, this, [this, i] { BrowserButtonClicked(i); });
+        connect(Command20[i], &QPushButton::clicked, this, [this, i] { SiteButtonClicked(i); });
+    }
+    for (int i = 0; i < 5; ++i)
+        connect(Command24[i], &QPushButton::clicked, this, [this, i] { FavouriteButtonClicked(i); });
+    connect(Command19, &QPushButton::clicked, this, [this] { EditToggleClicked(); });
+    connect(Command12, &QPushButton::clicked, this, [this] {
+        browser_.SetFocus();
+        dialogs_.ShowRegionSelection(this);
+        Activate();
+        SyncAddressBox();
+    });
+    connect(Command18, &QPushButton::clicked, this, [this] {
+        dialogs_.ShowSettings(this);
+        Activate();
+        SyncAddressBox();
+    });
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        dialogs_.ShowPageDeletion(this);
+        Activate();
+        SyncAddressBox();
+    });
+    connect(Command7, &QPushButton::clicked, this, [this] { ExportClicked(); });
+    connect(Command8, &QPushButton::clicked, this, [this] { ImportFromMediaClicked(); });
+}
+
+// ---- Lifecycle ------------------------------------------------------------------------------------
+
+bool frmSorenta::Load()
+{
+    instanceLock_.setStaleLockTime(0);
+    if (!instanceLock_.tryLock(0))
+        return false;
+
+    // Key preview: the window sees every key before the focused control.
+    qApp->installEventFilter(this);
+    loadingFlag_ = true;
+    shownDate_ = clock_.Today();
+
+    savedLeft_ = settings_.ReadIniInt("Past", "left", 4000);
+    const int top = settings_.ReadIniInt("Past", "top", 2200);
+    // A value that a 16-bit field cannot hold falls back to the default.
+    savedTop_ = top >= std::numeric_limits<std::int16_t>::min() && top <= std::numeric_limits<std::int16_t>::max()
+        ? top
+        : 2200;
+    const int place = settings_.ReadIniInt("Past", "place", 0);
+    chosenRegion_ = place >= 0 && place <= kRegionCount ? place : 0;
+
+    folders_.savedir = settings_.ReadIniString("Past", "savedir", "");
+    folders_.loaddir = settings_.ReadIniString("Past", "loaddir", "");
+    folders_.savelzhdir = settings_.ReadIniString("Past", "savelzhdir", "c:\\");
+    folders_.loadlzhdir = settings_.ReadIniString("Past", "loadlzhdir", "");
+
+    if (chosenRegion_ == 0)
+        dialogs_.ShowSettings(this);
+
+    for (int slot = 0; slot < 5; ++slot) {
+        const std::string number = std::to_string(slot);
+        const bool news = slot == 4;
+        favouriteAddresses_[slot] = settings_.ReadIniString(
+            "Past", "scurl-" + number, news ? ListingsSiteRoot(settings_) + "/news/index.html" : "");
+        Command24[slot]->setToolTip(Q(settings_.ReadIniString("Past", "scname-" + number, news ? "最新" : "")));
+    }
+
+    const int state = settings_.ReadIniInt("Past", "windowstate", 2);
+    savedWindowState_ = state >= 0 && state <= 2 ? state : 2;
+
+    std::error_code error;
+    std::filesystem::create_directory(HtmlFolder(programFolder_), error);
+    std::filesystem::create_directory(ImageFolder(programFolder_), error);
+
+    List2->clear();
+    for (RegionIndex index = 1; index <= kRegionCount; ++index)
+        List2->addItem(Q(std::string(RegionAt(index).DisplayName)));
+    for (int i = 0; i < 24; ++i)
+        Command6[i]->setText(QString::number(i + 5));
+
+    shownPageName_ = LocalPageName(0, chosenRegion_, clock_.Today());
+    if (IsRegionIndex(chosenRegion_))
+        List2->setCurrentRow(chosenRegion_ - 1);  // raises ChooseRegion
+    if (settings_.ReadIniInt("Past", "check5", 0) == 1)
+        DeleteOldPagesAtStart();
+    loadingFlag_ = false;
+    return true;
+}
+
+void frmSorenta::ShowLoaded()
+{
+    switch (savedWindowState_) {
+    case 0:
+        move(TwipsToPixels(savedLeft_), TwipsToPixels(savedTop_));
+        showNormal();
+        break;
+    case 1:
+        showMinimized();
+        break;
+    default:
+        showMaximized();
+        break;
+    }
+    Activate();
+}
+
+void frmSorenta::Activate()
+{
+    if (chosenRegion_ != 0) {
+        RefreshDayButtons(clock_.Today());
+        GoToCurrentHour();
+    } else {
+        Label1->clear();
+        Inform("初めに放送地域を指定してください");
+    }
+}
+
+void frmSorenta::ShowRegionLabels()
+{
+    Label1->setText(QString::number(chosenRegion_));
+    Label2->setText(Q(std::string(RegionAt(chosenRegion_).DisplayName)));
+}
+
+void frmSorenta::ChooseRegion()
+{
+    chosenRegion_ = List2->currentRow() + 1;
+    ShowRegionLabels();
+    RefreshDayButtons(clock_.Today());
+    GoToCurrentHour();
+    SyncAddressBox();
+}
+
+void frmSorenta::DeleteOldPagesAtStart()
+{
+    List4->clear();
+    const std::filesystem::path html = HtmlFolder(programFolder_);
+    for (const std::string& name : ListOrdinaryFiles(html))
+        List4->addItem(Q(name));
+    const Date yesterday = clock_.Today().AddDays(-1);
+    for (int i = 0; i < List4->count(); ++i) {
+        const std::string name = S(List4->item(i)->text());
+        // A name that gives no date is left alone, and so is a file that cannot be deleted.
+        const std::optional<Date> date = PageDate(name);
+        if (!date)
+            continue;
+        ShowDateLabels();
+        if (*date < yesterday) {
+            std::error_code error;
+            std::filesystem::remove(html / name, error);
+        }
+    }
+}
+
+void frmSorenta::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ApplyResizeRule();
+}
+
+void frmSorenta::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        ApplyResizeRule();
+}
+
+void frmSorenta::ApplyResizeRule()
+{
+    if (isMinimized())
+        return;
+    const QSize outer = frameGeometry().size();
+    const int width = PixelsToTwips(outer.width());
+    const int height = PixelsToTwips(outer.height());
+    if (width < 8200 || height < 2100)
+        return;
+    browser_.SetSize(width - 350, height - 2000);
+    PlaceInTwips(Text1, 7440, 960, width - 7800, 495);
+    PlaceInTwips(Label5, 7440, 960, width - 7800, 495);
+    // In the normal state the window stands at the position read at start.
+    if (!isMaximized() && !isFullScreen()) {
+        const QPoint target(TwipsToPixels(savedLeft_), TwipsToPixels(savedTop_));
+        if (pos() != target)
+            move(target);
+    }
+    browser_.SetFocus();
+}
+
+void frmSorenta::closeEvent(QCloseEvent* event)
+{
+    if (WorkRunning()) {
+        // Closes once the running work has ended; an import is asked to stop first.
+        closePending_ = true;
+        if (importState_ == ImportState::Running) {
+            stopRequested_ = true;
+            work_.RequestStop();
+        }
+        event->ignore();
+        return;
+    }
+    Unload();
+    event->accept();
+}
+
+void frmSorenta::Unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    const QRect frame = frameGeometry();
+    settings_.WriteIniString("Past", "left", std::to_string(PixelsToTwips(frame.x())));
+    settings_.WriteIniString("Past", "top", std::to_string(PixelsToTwips(frame.y())));
+    settings_.WriteIniString("Past", "place", std::to_string(chosenRegion_));
+    settings_.WriteIniString("Past", "savedir", folders_.savedir);
+    settings_.WriteIniString("Past", "loaddir", folders_.loaddir);
+    settings_.WriteIniString("Past", "savelzhdir", folders_.savelzhdir);
+    settings_.WriteIniString("Past", "loadlzhdir", folders_.loadlzhdir);
+    const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    settings_.WriteIniString("Past", "windowstate", std::to_string(state));
+    for (int slot = 0; slot < 5; ++slot) {
+        const std::string number = std::to_string(slot);
+        settings_.WriteIniString("Past", "scurl-" + number, favouriteAddresses_[slot]);
+        settings_.WriteIniString("Past", "scname-" + number, S(Command24[slot]->toolTip()));
+    }
+    instanceLock_.unlock();
+}
+
+// ---- Day and hour navigation ---------------------------------------------------------------------
+
+std::filesystem::path frmSorenta::HtmlPath(const std::string& pageName) const
+{
+    return HtmlFolder(programFolder_) / pageName;
+}
+
+void frmSorenta::RefreshDayButtons(const Date& base)
+{
+    for (int i = 0; i < 13; ++i) {
+        const Date d = base.AddDays(i - 1);
+        Command5[i]->setEnabled(true);
+        Command5[i]->setText(QStringLiteral("%1/%2%3")
+                                 .arg(d.month, 2, 10, QLatin1Char('0'))
+                                 .arg(d.day, 2, 10, QLatin1Char('0'))
+                                 .arg(kWeekdayNames[static_cast<std::size_t>(d.Weekday())]));
+        if (!FileExists(HtmlPath(LocalPageName(0, chosenRegion_, d))))
+            Command5[i]->setEnabled(false);
+        dayButtonYears_[static_cast<std::size_t>(i)] = d.year;
+    }
+}
+
+void frmSorenta::DayButtonClicked(int index)
+{
+    const QString text =
+        QString::number(dayButtonYears_[static_cast<std::size_t>(index)]) + "/" + Command5[index]->text().left(5);
+    if (const std::optional<Date> date = ParseDate(S(text)))
+        shownDate_ = *date;
+    shownPageName_ = LocalPageName(0, chosenRegion_, shownDate_);
+    ShowStoredPage(shownPageName_, shownHour_);
+    browser_.SetFocus();
+    SyncAddressBox();
+}
+
+void frmSorenta::HourButtonClicked(int index)
+{
+    const int hour = Command6[index]->text().toInt();
+    ShowStoredPage(shownPageName_, hour);
+    shownHour_ = hour;
+    browser_.SetFocus();
+    SyncAddressBox();
+}
+
+void frmSorenta::PreviousDayClicked()
+{
+    shownDate_ = shownDate_.AddDays(-1);
+    shownPageName_ = LocalPageName(0, chosenRegion_, shownDate_);
+    ShowStoredPage(shownPageName_, shownHour_);
+    browser_.SetFocus();
+}
+
+void frmSorenta::NextDayClicked()
+{
+    shownDate_ = shownDate_.AddDays(1);
+    shownPageName_ = LocalPageName(0, chosenRegion_, shownDate_);
+    ShowStoredPage(shownPageName_, shownHour_);
+    browser_.SetFocus();
+    if (!FileExists(HtmlPath(shownPageName_)))
+        Text1->setPlainText("データがありません");
+}
+
+void frmSorenta::GoToCurrentHour()
+{
+    const DateTime now = clock_.Now();
+    if (now.hour < 5) {
+        shownDate_ = now.date.AddDays(-1);
+        shownHour_ = now.hour + 24;
+    } else {
+        shownDate_ = now.date;
+        shownHour_ = now.hour;
+    }
+    shownPageName_ = LocalPageName(0, chosenRegion_, shownDate_);
+    ShowStoredPage(shownPageName_, shownHour_);
+    if (!loadingFlag_) {
+        browser_.SetFocus();
+        SyncAddressBox();
+    }
+}
+
+void frmSorenta::ShowStoredPage(const std::string& pageName, int hour)
+{
+    browser_.Navigate(Q(HtmlPath(pageName).string()) + "#L" + QString::number(hour - 1));
+    Text1->setPlainText(QString());
+}
+
+void frmSorenta::SyncAddressBox()
+{
+    const QString address = browser_.LocationURL();
+    Text1->setPlainText(address);
+    if (address.contains(QStringLiteral("#L")))
+        ShowDateLabels();
+}
+
+void frmSorenta::ShowDateLabels()
+{
+    const Date d = shownHour_ >= 24 && shownHour_ <= 28 ? shownDate_.AddDays(1) : shownDate_;
+    Label4->setText(DateText(d));
+    Label6->setText("(" + kWeekdayNames[static_cast<std::size_t>(d.Weekday())] + ")");
+}
+
+// ---- Busy mode, the import run and the survey ----------------------------------------------------
+
+void frmSorenta::EnterBusyMode()
+{
+    for (QWidget* control : busyControls_)
+        control->setEnabled(false);
+}
+
+void frmSorenta::LeaveBusyMode()
+{
+    for (QWidget* control : busyControls_) {
+        if (std::find(Command5.begin(), Command5.end(), control) == Command5.end())
+            control->setEnabled(true);
+    }
+    RefreshDayButtons(clock_.Today());
+}
+
+void frmSorenta::ImportButtonClicked()
+{
+    // In the stopping state the caption already reads "取込む"; the run must end first.
+    if (importState_ == ImportState::Stopping)
+        return;
+    if (Command1->text() != kImportCaption) {
+        Command1->setText(kImportCaption);
+        Text1->show();
+        Label5->hide();
+        stopRequested_ = true;
+        work_.RequestStop();
+        importState_ = ImportState::Stopping;
+        SyncAddressBox();
+        return;
+    }
+    if (chosenRegion_ == 0) {
+        Inform("まず地域を指定してください");
+        return;
+    }
+    Command1->setText(kStopCaption);
+    Label3->show();
+    setCursor(Qt::WaitCursor);
+    EnterBusyMode();
+    Command1->setEnabled(true);
+    Text1->hide();
+    Label5->show();
+    stopRequested_ = false;
+    importState_ = ImportState::Running;
+    if (worker_->thread.joinable())
+        worker_->thread.join();
+    const RegionIndex region = chosenRegion_;
+    worker_->thread = std::thread([this, region] {
+        const std::string failure = work_.Import(region, [this](const std::string& caption) {
+            QMetaObject::invokeMethod(this, [this, text = Q(caption)] { Label5->setText(text); }, Qt::QueuedConnection);
+        });
+        QMetaObject::invokeMethod(this, [this, failure] { FinishImport(failure); }, Qt::QueuedConnection);
+    });
+}
+
+void frmSorenta::FinishImport(const std::string& failureMessage)
+{
+    if (worker_->thread.joinable())
+        worker_->thread.join();
+    unsetCursor();
+    RefreshDayButtons(clock_.Today());
+    GoToCurrentHour();
+    LeaveBusyMode();
+    Label3->hide();
+    Command1->setText(kImportCaption);
+    Text1->show();
+    Label5->hide();
+    SyncAddressBox();
+    importState_ = ImportState::Idle;
+    if (!failureMessage.empty())
+        Inform(failureMessage);
+    emit importRunEnded();
+    AfterWorkEnded();
+}
+
+void frmSorenta::SurveyButtonClicked()
+{
+    EnterBusyMode();
+    surveyRunning_ = true;
+    if (worker_->thread.joinable())
+        worker_->thread.join();
+    const RegionIndex region = chosenRegion_;
+    worker_->thread = std::thread([this, region] {
+        ListingWork::SurveyOutcome outcome = work_.Survey(region, [this](const std::string& progress) {
+            QMetaObject::invokeMethod(
+                this, [this, text = Q(progress)] { Text1->setPlainText(text); }, Qt::QueuedConnection);
+        });
+        QMetaObject::invokeMethod(this, [this, outcome] { FinishSurvey(outcome); }, Qt::QueuedConnection);
+    });
+}
+
+void frmSorenta::FinishSurvey(const ListingWork::SurveyOutcome& outcome)
+{
+    if (worker_->thread.joinable())
+        worker_->thread.join();
+    LeaveBusyMode();
+    SyncAddressBox();
+    surveyRunning_ = false;
+    if (outcome.failed)
+        Inform(outcome.text);
+    else
+        Text1->setPlainText(Q(outcome.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    emit surveyEnded();
+    AfterWorkEnded();
+}
+
+void frmSorenta::AfterWorkEnded()
+{
+    if (closePending_ && !WorkRunning())
+        close();
+}
+
+// ---- Toolbar, address box and favourites ---------------------------------------------------------
+
+void frmSorenta::BrowserButtonClicked(int index)
+{
+    switch (index) {
+    case 0:
+        browser_.GoBack();
+        break;
+    case 1:
+        browser_.GoForward();
+        break;
+    case 2:
+        browser_.Navigate2(Q(HtmlFolder(programFolder_).string()) + "/");
+        break;
+    default:
+        browser_.Navigate2(Text1->toPlainText());
+        break;
+    }
+    browser_.SetFocus();
+    Label4->clear();
+    Label6->clear();
+    SyncAddressBox();
+}
+
+void frmSorenta::SiteButtonClicked(int index)
+{
+    const Region& region = RegionAt(chosenRegion_);
+    switch (index) {
+    case 0:
+        browser_.GoHome();
+        break;
+    case 1:
+        browser_.Refresh2();
+        break;
+    case 2:
+        browser_.Navigate2(Q(WeatherSiteRoot(settings_) + "/cww/docs/yoho/s" + std::to_string(region.PrefectureCode)
+                             + ".html"));
+        break;
+    default:
+        browser_.Navigate2(
+            Q(WeatherSiteRoot(settings_) + "/cww/docs/week/" + std::string(region.AreaCode) + ".html"));
+        break;
+    }
+    browser_.SetFocus();
+    SyncAddressBox();
+}
+
+void frmSorenta::EditToggleClicked()
+{
+    if (Command19->text() == kEditCaption) {
+        Command19->setText(kEndEditCaption);
+        EnterBusyMode();
+        Command19->setEnabled(true);
+        for (QPushButton* favourite : Command24)
+            favourite->setEnabled(true);
+    } else {
+        Command19->setText(kEditCaption);
+        LeaveBusyMode();
+    }
+    browser_.SetFocus();
+    SyncAddressBox();
+}
+
+void frmSorenta::FavouriteButtonClicked(int index)
+{
+    const auto slot = static_cast<std::size_t>(index);
+    if (Command19->text() == kEndEditCaption) {
+        favouriteAddresses_[slot] = S(browser_.LocationURL());
+        const QString name = browser_.LocationName();
+        Command24[index]->setToolTip(name);
+        boxes_.Inform(this, QStringLiteral("「") + name + QStringLiteral("」\r\nを登録しました"));
+        EditToggleClicked();
+    } else if (!favouriteAddresses_[slot].empty()) {
+        browser_.Navigate2(Q(favouriteAddresses_[slot]));
+    }
+    browser_.SetFocus();
+    SyncAddressBox();
+}
+
+void frmSorenta::NavigateToAddressBox()
+{
+    const QString text = Text1->toPlainText();
+    if (text.contains(QStringLiteral("WWW")) || text.contains(QStringLiteral("www")))
+        browser_.Navigate(text);
+}
+
+bool frmSorenta::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        // Seen once, at the control that has the focus (not again as the key passes up to its
+        // parents), before that control handles it; never consumed.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const QWidget* focused = focusWidget();
+        if (widget != nullptr && widget->window() == this && (widget == focused || (focused == nullptr && widget == this))) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                NavigateToAddressBox();
+        }
+    } else if (event->type() == QEvent::FocusOut && watched == Text1) {
+        // Only a move of the focus inside the window counts, not a switch to another window.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            NavigateToAddressBox();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- Store transfer ------------------------------------------------------------------------------
+
+void frmSorenta::ExportClicked()
+{
+    browser_.SetFocus();
+    EnterBusyMode();
+    ++transferDepth_;
+    TransferWindowOfViewer window(*this);
+    transfer_.Export(folders_, window);
+    --transferDepth_;
+    LeaveBusyMode();
+    GoToCurrentHour();
+    SyncAddressBox();
+    AfterWorkEnded();
+}
+
+void frmSorenta::ImportFromMediaClicked()
+{
+    browser_.SetFocus();
+    EnterBusyMode();
+    ++transferDepth_;
+    TransferWindowOfViewer window(*this);
+    transfer_.Import(folders_, window);
+    --transferDepth_;
+    LeaveBusyMode();
+    GoToCurrentHour();
+    SyncAddressBox();
+    AfterWorkEnded();
+}
+
+void frmSorenta::Inform(const std::string& text) { boxes_.Inform(this, Q(text)); }
+
+}  // namespace sorenta

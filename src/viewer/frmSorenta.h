@@ -1,0 +1,184 @@
+#pragma once
+
+#include "model/Clock.h"
+#include "model/Date.h"
+#include "model/Region.h"
+#include "model/SettingsFile.h"
+#include "platform/gui/MessageBoxes.h"
+#include "viewer/ListingWork.h"
+#include "viewer/StoreTransfer.h"
+#include "viewer/ViewerDialogs.h"
+#include "viewer/WebBrowser.h"
+
+#include <QLockFile>
+#include <QWidget>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace sorenta {
+
+// What the main window is given: the program folder and everything it talks to.
+struct ViewerContext {
+    std::filesystem::path programFolder;
+    const SettingsFile& settings;
+    const Clock& clock;
+    MessageBoxes& boxes;
+    // Becomes a child of the window, which owns it from then on.
+    WebBrowser* browser;
+    ViewerDialogs& dialogs;
+    ListingWork& work;
+    StoreTransfer& transfer;
+};
+
+// The program's one lasting window: the stored listings by day and hour, the browser toolbar,
+// favourites, and the buttons of the import, the survey and the store transfer.
+class frmSorenta final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit frmSorenta(ViewerContext context, QWidget* parent = nullptr);
+    ~frmSorenta() override;
+
+    // Reads the saved state before the window is shown. False when another instance already runs:
+    // the program then ends, and the settings file has been neither read nor written.
+    bool Load();
+    // Shows the window in the saved state, then the first activation.
+    void ShowLoaded();
+    // The window became active again after one of the program's dialogs (or first shown).
+    void Activate();
+
+    void RefreshDayButtons(const Date& base);
+    void ShowStoredPage(const std::string& pageName, int hour);
+    void GoToCurrentHour();
+    void SyncAddressBox();
+    void ShowDateLabels();
+    void ShowRegionLabels();
+    void EnterBusyMode();
+    void LeaveBusyMode();
+
+    RegionIndex ChosenRegion() const { return chosenRegion_; }
+    Date ShownDate() const { return shownDate_; }
+    int ShownHour() const { return shownHour_; }
+    const std::string& ShownPageName() const { return shownPageName_; }
+    const TransferFolders& RememberedFolders() const { return folders_; }
+    const std::array<std::string, 5>& FavouriteAddresses() const { return favouriteAddresses_; }
+    bool WorkRunning() const { return importState_ != ImportState::Idle || surveyRunning_ || transferDepth_ > 0; }
+
+signals:
+    // The import run has ended and the window is idle again.
+    void importRunEnded();
+    void surveyEnded();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class ImportState { Idle, Running, Stopping };
+    class TransferWindowOfViewer;
+
+    void BuildControls();
+    QPushButton* NewButton(const QString& name, const QString& caption, const QString& tooltip, int left, int top,
+                           int width, int height);
+    QLabel* NewLabel(const QString& name, int left, int top, int width, int height, double points);
+
+    void ChooseRegion();
+    void DeleteOldPagesAtStart();
+    void ApplyResizeRule();
+    void Unload();
+
+    void DayButtonClicked(int index);
+    void HourButtonClicked(int index);
+    void PreviousDayClicked();
+    void NextDayClicked();
+    void ImportButtonClicked();
+    void FinishImport(const std::string& failureMessage);
+    void SurveyButtonClicked();
+    void FinishSurvey(const ListingWork::SurveyOutcome& outcome);
+    void BrowserButtonClicked(int index);
+    void SiteButtonClicked(int index);
+    void EditToggleClicked();
+    void FavouriteButtonClicked(int index);
+    void NavigateToAddressBox();
+    void ExportClicked();
+    void ImportFromMediaClicked();
+    void AfterWorkEnded();
+
+    std::filesystem::path HtmlPath(const std::string& pageName) const;
+    void Inform(const std::string& text);
+
+    std::filesystem::path programFolder_;
+    const SettingsFile& settings_;
+    const Clock& clock_;
+    MessageBoxes& boxes_;
+    WebBrowser& browser_;
+    ViewerDialogs& dialogs_;
+    ListingWork& work_;
+    StoreTransfer& transfer_;
+    QLockFile instanceLock_;
+
+    // Window state.
+    RegionIndex chosenRegion_ = 0;
+    Date shownDate_;
+    int shownHour_ = 0;
+    std::string shownPageName_;
+    std::array<int, 14> dayButtonYears_{};
+    bool loadingFlag_ = false;
+    bool stopRequested_ = false;
+    TransferFolders folders_;
+    std::array<std::string, 5> favouriteAddresses_;
+    int savedLeft_ = 0;
+    int savedTop_ = 0;
+    int savedWindowState_ = 2;
+
+    ImportState importState_ = ImportState::Idle;
+    bool surveyRunning_ = false;
+    int transferDepth_ = 0;
+    bool closePending_ = false;
+    bool unloaded_ = false;
+    // The thread of the running import or survey.
+    struct Worker;
+    std::unique_ptr<Worker> worker_;
+
+    // Controls.
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+    std::array<QPushButton*, 13> Command5{};
+    std::array<QPushButton*, 24> Command6{};
+    QPushButton* Command7 = nullptr;
+    QPushButton* Command8 = nullptr;
+    QPushButton* Command9 = nullptr;
+    QPushButton* Command12 = nullptr;
+    std::array<QPushButton*, 4> Command13{};
+    QPushButton* Command14 = nullptr;
+    QPushButton* Command18 = nullptr;
+    QPushButton* Command19 = nullptr;
+    std::array<QPushButton*, 4> Command20{};
+    std::array<QPushButton*, 5> Command24{};
+    QListWidget* List2 = nullptr;
+    QListWidget* List3 = nullptr;
+    QListWidget* List4 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QPlainTextEdit* Text1 = nullptr;
+    // The controls of busy mode, in the order they are disabled and enabled again.
+    std::vector<QWidget*> busyControls_;
+};
+
+}  // namespace sorenta

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "viewer/WebBrowser.h"
+
+#include <QSize>
+#include <QStringList>
+#include <QWidget>
+
+namespace sorenta {
+
+// Records what the window asks of the browser. The address it reports is the last one it was sent
+// to (or what a test sets), its title what a test sets.
+class FakeBrowser final : public QWidget, public WebBrowser {
+public:
+    struct Call {
+        QString operation;
+        QString address;
+    };
+
+    void Navigate(const QString& address) override { Go("Navigate", address); }
+    void Navigate2(const QString& address) override { Go("Navigate2", address); }
+    bool GoBack() override
+    {
+        calls.push_back({"GoBack", {}});
+        if (current <= 0)
+            return false;
+        location = history[--current];
+        return true;
+    }
+    bool GoForward() override
+    {
+        calls.push_back({"GoForward", {}});
+        if (current + 1 >= history.size())
+            return false;
+        location = history[++current];
+        return true;
+    }
+    void GoHome() override { Go("GoHome", home); }
+    void Refresh2() override { calls.push_back({"Refresh2", location}); }
+    QString LocationURL() const override { return location; }
+    QString LocationName() const override { return title; }
+    void SetFocus() override { ++focusCount; }
+    void SetSize(int widthTwips, int heightTwips) override { sizeTwips = QSize(widthTwips, heightTwips); }
+    QWidget* Widget() override { return this; }
+
+    // The last address sent with Navigate or Navigate2.
+    QString LastAddress() const
+    {
+        for (auto call = calls.rbegin(); call != calls.rend(); ++call) {
+            if (call->operation.startsWith("Navigate"))
+                return call->address;
+        }
+        return {};
+    }
+    int NavigationCount() const
+    {
+        int count = 0;
+        for (const Call& call : calls)
+            count += call.operation.startsWith("Navigate") ? 1 : 0;
+        return count;
+    }
+
+    std::vector<Call> calls;
+    QString location;
+    QString title;
+    QString home = "http://home.example/";
+    int focusCount = 0;
+    QSize sizeTwips;
+    QStringList history;
+    qsizetype current = -1;
+
+private:
+    void Go(const QString& operation, const QString& address)
+    {
+        calls.push_back({operation, address});
+        location = address;
+        history = history.mid(0, current + 1);
+        history.append(address);
+        current = history.size() - 1;
+    }
+};
+
+}  // namespace sorenta

@@ -1,0 +1,198 @@
+#pragma once
+
+#include "model/Clock.h"
+#include "model/ListingStore.h"
+#include "model/SettingsFile.h"
+#include "support/FakeBrowser.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/TempFolder.h"
+#include "viewer/frmSorenta.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace sorenta {
+
+// Dialogs that only count how often they were opened and run what a test gives them.
+class FakeDialogs final : public ViewerDialogs {
+public:
+    void ShowSettings(QWidget*) override { Opened("frmSet"); }
+    void ShowRegionSelection(QWidget*) override { Opened("frmSelect"); }
+    void ShowPageDeletion(QWidget*) override { Opened("frmKillHtmlFile"); }
+    std::string ChooseFolder(QWidget*, const std::string& prompt, const std::string&) override
+    {
+        Opened("ChooseFolder:" + QString::fromStdString(prompt));
+        return chosenFolder;
+    }
+
+    QStringList opened;
+    std::function<void(const QString&)> onOpen;
+    std::string chosenFolder;
+
+private:
+    void Opened(const QString& name)
+    {
+        opened.append(name);
+        if (onOpen)
+            onOpen(name);
+    }
+};
+
+// An import and a survey that block until the test lets them finish.
+class FakeListingWork final : public ListingWork {
+public:
+    std::string Import(RegionIndex chosenRegion, const Progress& onCaption) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            importedRegions.push_back(chosenRegion);
+        }
+        onCaption("08 東京 11/13");
+        WaitForRelease();
+        return failure;
+    }
+    void RequestStop() override
+    {
+        std::lock_guard lock(mutex_);
+        ++stopRequests;
+    }
+    SurveyOutcome Survey(RegionIndex region, const Progress& onProgress) override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            surveyedRegions.push_back(region);
+        }
+        onProgress("2003/11/13を調査中");
+        WaitForRelease();
+        return surveyOutcome;
+    }
+
+    // Lets the running job end.
+    void Release()
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        wake_.notify_all();
+    }
+    int StopRequests()
+    {
+        std::lock_guard lock(mutex_);
+        return stopRequests;
+    }
+    std::vector<RegionIndex> ImportedRegions()
+    {
+        std::lock_guard lock(mutex_);
+        return importedRegions;
+    }
+
+    std::string failure;
+    SurveyOutcome surveyOutcome;
+    std::vector<RegionIndex> surveyedRegions;
+
+private:
+    void WaitForRelease()
+    {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return released_; });
+        released_ = false;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool released_ = false;
+    int stopRequests = 0;
+    std::vector<RegionIndex> importedRegions;
+};
+
+// A transfer that records the calls and runs what a test gives it.
+class FakeTransfer final : public StoreTransfer {
+public:
+    void Export(TransferFolders& folders, TransferWindow& window) override
+    {
+        calls.append("Export");
+        if (onExport)
+            onExport(folders, window);
+    }
+    void Import(TransferFolders& folders, TransferWindow& window) override
+    {
+        calls.append("Import");
+        if (onImport)
+            onImport(folders, window);
+    }
+
+    QStringList calls;
+    std::function<void(TransferFolders&, TransferWindow&)> onExport;
+    std::function<void(TransferFolders&, TransferWindow&)> onImport;
+};
+
+// One main window over a temporary program folder, with a fixed clock and fakes around it.
+class ViewerFixture {
+public:
+    explicit ViewerFixture(DateTime now = {{2003, 11, 13}, 20, 0}) : clock(now), settings(SettingsFilePath(folder.path()))
+    {
+    }
+    ~ViewerFixture() { Destroy(); }
+
+    // A fresh window (the browser too); the program folder, settings and fakes stay.
+    frmSorenta& Create()
+    {
+        Destroy();
+        browser = new FakeBrowser;
+        window = std::make_unique<frmSorenta>(
+            ViewerContext{folder.path(), settings, clock, boxes, browser, dialogs, work, transfer});
+        return *window;
+    }
+    // Create, Load and show, as the program starts.
+    frmSorenta& Start()
+    {
+        Create();
+        if (!window->Load())
+            throw std::runtime_error("the window did not load");
+        window->ShowLoaded();
+        return *window;
+    }
+    void Destroy()
+    {
+        if (window) {
+            work.Release();
+            window.reset();
+            browser = nullptr;
+        }
+    }
+
+    void StorePage(RegionIndex region, const Date& date)
+    {
+        WriteFileBytes(HtmlFolder(folder.path()) / LocalPageName(0, region, date), "<html></html>");
+    }
+    std::string PagePath(RegionIndex region, const Date& date) const
+    {
+        return (HtmlFolder(folder.path()) / LocalPageName(0, region, date)).string();
+    }
+
+    template <typename T>
+    T* Find(const QString& name) const
+    {
+        return window->findChild<T*>(name);
+    }
+    QPushButton* Button(const QString& name) const { return Find<QPushButton>(name); }
+    QString LabelText(const QString& name) const { return Find<QLabel>(name)->text(); }
+    QString AddressBox() const { return Find<QPlainTextEdit>("Text1")->toPlainText(); }
+
+    TempFolder folder;
+    FixedClock clock;
+    SettingsFile settings;
+    ScriptedMessageBoxes boxes;
+    FakeDialogs dialogs;
+    FakeListingWork work;
+    FakeTransfer transfer;
+    FakeBrowser* browser = nullptr;
+    std::unique_ptr<frmSorenta> window;
+};
+
+}  // namespace sorenta
