@@ -15,6 +15,7 @@ constexpr std::array kCommands{
     &kAddressCommand,
     &kPageNameCommand,
     &kIniCommand,
+    &kDeleteCommand,
 };
 
 void PrintHelp(std::ostream& out)

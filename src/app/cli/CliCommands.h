@@ -9,5 +9,6 @@ extern const CliCommand kRewriteCommand;
 extern const CliCommand kAddressCommand;
 extern const CliCommand kPageNameCommand;
 extern const CliCommand kIniCommand;
+extern const CliCommand kDeleteCommand;
 
 }  // namespace sorenta::cli
