@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QSize>
+
+class QWidget;
+
+namespace sorenta {
+
+// What the window system adds around a window's client area (title bar and borders): empty before
+// the window is shown, and where the platform draws no frame (offscreen, a bare X server).
+QSize FrameExtra(const QWidget* window);
+
+// The client size that gives the window the outer size in twips, with the frame it has now.
+QSize ClientSizeForOuterTwips(const QWidget* window, int outerWidthTwips, int outerHeightTwips);
+
+// Widens (and heightens) a control placed in twips to what its caption needs in the font at hand,
+// so a caption never shows cut off where the font is wider than the one the places were made for.
+void FitCaption(QWidget* control);
+
+// The smallest client size that shows every visible control with the margin (in twips) beyond it.
+QSize ClientSizeAroundControls(const QWidget* window, int marginTwips);
+
+}  // namespace sorenta

@@ -1,0 +1,135 @@
+#include "dialogs/frmSelect.h"
+
+#include "dialogs/DialogGeometry.h"
+#include "model/TextToTruth.h"
+#include "platform/gui/Twips.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTimer>
+#include <algorithm>
+
+namespace sorenta {
+
+namespace {
+
+constexpr int kOuterWidth = 2200;
+constexpr int kDesignOuterHeight = 4560;
+// The list is the dialog's width less 300 and its height less 1550 (outer sizes, in twips).
+constexpr int kListWidthLess = 300;
+constexpr int kListHeightLess = 1550;
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                        int height)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    PlaceInTwips(button, left, top, width, height);
+    return button;
+}
+
+}  // namespace
+
+frmSelect::frmSelect(const SettingsFile& settings, QWidget* parent) : QDialog(parent), settings_(settings)
+{
+    setObjectName(QStringLiteral("frmSelect"));
+    setWindowTitle(QStringLiteral("取込み地域"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(JapaneseUiFont(9));
+
+    Command3 = MakeButton(this, "Command3", QStringLiteral("設定保存後入力終了"), 120, 120, 1815, 375);
+    Command1 = MakeButton(this, "Command1", QStringLiteral("全て選択"), 120, 600, 855, 375);
+    Command2 = MakeButton(this, "Command2", QStringLiteral("全て解除"), 1080, 600, 855, 375);
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    PlaceInTwips(List1, 120, 1080, kOuterWidth - kListWidthLess, kDesignOuterHeight - kListHeightLess);
+
+    setTabOrder(Command3, Command1);
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, List1);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { SetAllTicks(true); });
+    connect(Command2, &QPushButton::clicked, this, [this] { SetAllTicks(false); });
+    connect(Command3, &QPushButton::clicked, this, &frmSelect::Command3Clicked);
+
+    const QSize client = ClientSizeForOuterTwips(this, kOuterWidth, kDesignOuterHeight);
+    setMinimumSize(client.width(), 0);
+    setMaximumWidth(client.width());
+    resize(client);
+    Load();
+}
+
+void frmSelect::Load()
+{
+    move(0, 0);
+    for (std::size_t i = 0; i < regions_.size(); ++i) {
+        const Region& region = RegionAt(static_cast<RegionIndex>(i + 1));
+        regions_[i] = {std::string(region.DisplayName), std::string(region.SiteCode)};
+    }
+    List1->clear();
+    for (const RegionRow& row : regions_) {
+        auto* item = new QListWidgetItem(QString::fromStdString(row.displayName), List1);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    for (int i = kRegionCount - 1; i >= 0; --i) {
+        const std::string value = settings_.ReadIniString("Ken", regions_[static_cast<std::size_t>(i)].siteCode, "False");
+        // A value that reads as neither a truth word nor a number shows cleared.
+        const bool ticked = TextToTruth(value).value_or(false);
+        List1->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void frmSelect::SetAllTicks(bool ticked)
+{
+    for (int i = List1->count() - 1; i >= 0; --i)
+        List1->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void frmSelect::Command3Clicked()
+{
+    for (int i = 0; i < kRegionCount; ++i) {
+        const bool ticked = List1->item(i)->checkState() == Qt::Checked;
+        settings_.WriteIniString("Ken", regions_[static_cast<std::size_t>(i)].siteCode, ticked ? "True" : "False");
+    }
+    accept();
+}
+
+void frmSelect::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The frame is known only once the window system has decorated the window.
+    FitToOuterSize();
+    QTimer::singleShot(0, this, &frmSelect::FitToOuterSize);
+}
+
+void frmSelect::FitToOuterSize()
+{
+    // The outer width stays 2200 whatever the frame; the height stays the user's.
+    const QSize client = ClientSizeForOuterTwips(this, kOuterWidth, kDesignOuterHeight);
+    if (minimumWidth() != client.width() || maximumWidth() != client.width()) {
+        setMinimumSize(client.width(), 0);
+        setMaximumWidth(client.width());
+    }
+    if (!heightFitted_ && !FrameExtra(this).isEmpty()) {
+        heightFitted_ = true;
+        resize(client);
+    }
+}
+
+void frmSelect::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    const QSize extra = FrameExtra(this);
+    const int outerWidth = width() + extra.width();
+    const int outerHeight = height() + extra.height();
+    const QRect place = List1->geometry();
+    List1->setGeometry(place.x(), place.y(), std::max(0, outerWidth - TwipsToPixels(kListWidthLess)),
+                       std::max(0, outerHeight - TwipsToPixels(kListHeightLess)));
+}
+
+}  // namespace sorenta

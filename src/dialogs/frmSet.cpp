@@ -1,0 +1,182 @@
+#include "dialogs/frmSet.h"
+
+#include "dialogs/DialogGeometry.h"
+#include "platform/gui/MessageBoxes.h"
+#include "platform/gui/Twips.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace sorenta {
+
+namespace {
+
+constexpr int kOuterWidth = 4020;
+constexpr int kOuterHeight = 2070;
+// The client area keeps at least this margin beyond the visible controls.
+constexpr int kControlMargin = 60;
+
+constexpr int kDefaultLeft = 4000;
+constexpr int kDefaultTop = 3000;
+
+QCheckBox* MakeBox(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                   int height)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    PlaceInTwips(box, left, top, width, height);
+    FitCaption(box);
+    return box;
+}
+
+// A box holds 0 or 1; anything else in a hand-edited file shows the key's default.
+bool ReadBox(const SettingsFile& settings, const char* key, int defaultValue)
+{
+    const int value = settings.ReadIniInt("Past", key, defaultValue);
+    return (value == 0 || value == 1) ? value == 1 : defaultValue == 1;
+}
+
+const char* BoxText(const QCheckBox* box) { return box->isChecked() ? "1" : "0"; }
+
+}  // namespace
+
+frmSet::frmSet(const SettingsFile& settings, std::function<bool()> archiverAvailable, MessageBoxes& boxes,
+               QWidget* parent)
+    : QDialog(parent), settings_(settings), archiverAvailable_(std::move(archiverAvailable)), boxes_(boxes)
+{
+    setObjectName(QStringLiteral("frmSet"));
+    setWindowTitle(QStringLiteral("設定"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(JapaneseUiFont(9));
+
+    Check1 = MakeBox(this, "Check1", QStringLiteral("一昨日(おととい)以前は取込まない"), 120, 120, 3135, 180);
+    Check5 = MakeBox(this, "Check5", QStringLiteral("起動時に一昨日(おととい)以前を削除する"), 360, 480, 3495, 255);
+    Check3 = MakeBox(this, "Check3", QStringLiteral("既存データは取込まない"), 120, 960, 2295, 255);
+    Check6 = MakeBox(this, "Check6", QStringLiteral("読み書きデータを圧縮する"), 120, 1320, 2415, 255);
+    Check8 = MakeBox(this, "Check8", QStringLiteral("iEPGで取込む"), 120, 1680, 1455, 255);
+    Check2 = MakeBox(this, "Check2", QStringLiteral("デスクシップにショートカットを作成する"), 120, 3240, 3255, 255);
+    Check4 = MakeBox(this, "Check4", QStringLiteral("PC起動時に取込む"), 120, 3600, 1815, 255);
+    Check2->hide();
+    Check4->hide();
+    Check5->setEnabled(false);
+
+    Command1 = new QPushButton(QStringLiteral("終了"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setAutoDefault(false);
+    PlaceInTwips(Command1, 2880, 1560, 975, 375);
+
+    setTabOrder(Check1, Check5);
+    setTabOrder(Check5, Check3);
+    setTabOrder(Check3, Check6);
+    setTabOrder(Check6, Check8);
+    setTabOrder(Check8, Command1);
+
+    connect(Check1, &QCheckBox::toggled, this, &frmSet::Check1Changed);
+    connect(Check6, &QCheckBox::toggled, this, &frmSet::Check6Changed);
+    connect(Command1, &QPushButton::clicked, this, &frmSet::Command1Clicked);
+
+    FitOuterSize();
+    Load();
+}
+
+void frmSet::Load()
+{
+    loading_ = true;
+
+    int left = settings_.ReadIniInt("Set", "left", kDefaultLeft);
+    int top = settings_.ReadIniInt("Set", "top", kDefaultTop);
+    // "top" is kept in a 16-bit field; a value it cannot hold falls back to the default.
+    if (top < std::numeric_limits<std::int16_t>::min() || top > std::numeric_limits<std::int16_t>::max())
+        top = kDefaultTop;
+    QPoint pixels(TwipsToPixels(left), TwipsToPixels(top));
+    // A position that no screen shows would hide a modal dialog; such a one opens at the default.
+    bool onScreen = false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        onScreen = onScreen || screen->geometry().intersects(QRect(pixels, size()));
+    if (!onScreen && !QGuiApplication::screens().isEmpty()) {
+        left = kDefaultLeft;
+        top = kDefaultTop;
+        pixels = QPoint(TwipsToPixels(left), TwipsToPixels(top));
+    }
+    move(pixels);
+    placedTwips_ = QPoint(left, top);
+    placedPixels_ = pixels;
+
+    Check1->setChecked(ReadBox(settings_, "check1", 1));
+    Check2->setChecked(ReadBox(settings_, "check2", 0));
+    Check3->setChecked(ReadBox(settings_, "check3", 1));
+    Check4->setChecked(ReadBox(settings_, "check4", 0));
+    Check5->setChecked(ReadBox(settings_, "check5", 0));
+    Check6->setChecked(ReadBox(settings_, "check6", 0));
+    Check8->setChecked(ReadBox(settings_, "check8", 0));
+    // Check5 keeps its value even while disabled.
+    Check5->setEnabled(Check1->isChecked());
+
+    loading_ = false;
+}
+
+void frmSet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The frame is known only once the window system has decorated the window.
+    FitOuterSize();
+    QTimer::singleShot(0, this, &frmSet::FitOuterSize);
+}
+
+void frmSet::FitOuterSize()
+{
+    // The outer size, unless the frame or the font leaves too little room for the controls.
+    const QSize client = ClientSizeForOuterTwips(this, kOuterWidth, kOuterHeight);
+    const QSize around = ClientSizeAroundControls(this, kControlMargin);
+    const QSize fitted(std::max(client.width(), around.width()), std::max(client.height(), around.height()));
+    if (fitted != size())
+        setFixedSize(fitted);
+}
+
+void frmSet::Check1Changed(bool checked)
+{
+    if (loading_)
+        return;
+    Check5->setEnabled(checked);
+    if (!checked)
+        Check5->setChecked(false);
+}
+
+void frmSet::Check6Changed()
+{
+    if (loading_)
+        return;
+    if (archiverAvailable_ && archiverAvailable_())
+        return;
+    boxes_.Inform(this, QStringLiteral("UNLHA32.DLLをインストールしてください。"));
+    // Clearing the box here does not ask again.
+    const QSignalBlocker blocker(Check6);
+    Check6->setChecked(false);
+}
+
+void frmSet::Command1Clicked()
+{
+    const QPoint now = pos();
+    const QPoint twips = now == placedPixels_ ? placedTwips_ : QPoint(PixelsToTwips(now.x()), PixelsToTwips(now.y()));
+    settings_.WriteIniString("Set", "left", std::to_string(twips.x()));
+    settings_.WriteIniString("Set", "top", std::to_string(twips.y()));
+    settings_.WriteIniString("Past", "check1", BoxText(Check1));
+    settings_.WriteIniString("Past", "check2", BoxText(Check2));
+    settings_.WriteIniString("Past", "check3", BoxText(Check3));
+    settings_.WriteIniString("Past", "check4", BoxText(Check4));
+    settings_.WriteIniString("Past", "check5", BoxText(Check5));
+    settings_.WriteIniString("Past", "check6", BoxText(Check6));
+    settings_.WriteIniString("Past", "check8", BoxText(Check8));
+    accept();
+}
+
+}  // namespace sorenta

@@ -1,0 +1,264 @@
+#include "dialogs/frmSet.h"
+#include "model/SettingsFile.h"
+#include "platform/FileSystem.h"
+#include "platform/gui/Twips.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/TempFolder.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace sorenta;
+
+namespace {
+
+const QString kArchiverMessage = QStringLiteral("UNLHA32.DLLをインストールしてください。");
+
+// A dialog over a temporary program folder, with an archiver layer that answers as told.
+struct Fixture {
+    TempFolder home;
+    SettingsFile settings{SettingsFilePath(home.path())};
+    ScriptedMessageBoxes boxes;
+    bool archiverPresent = false;
+    int archiverAsked = 0;
+
+    std::unique_ptr<frmSet> Open()
+    {
+        auto dialog = std::make_unique<frmSet>(
+            settings,
+            [this] {
+                ++archiverAsked;
+                return archiverPresent;
+            },
+            boxes);
+        dialog->show();
+        return dialog;
+    }
+    std::string Past(const char* key) const { return settings.ReadIniString("Past", key, "(missing)"); }
+    std::string Set(const char* key) const { return settings.ReadIniString("Set", key, "(missing)"); }
+};
+
+}  // namespace
+
+class FrmSetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstOpeningWithoutSettingsFile()
+    {
+        Fixture f;
+        auto dialog = f.Open();
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("設定"));
+        QVERIFY(dialog->Check1->isChecked());
+        QVERIFY(dialog->Check3->isChecked());
+        for (QCheckBox* box : {dialog->Check2, dialog->Check4, dialog->Check5, dialog->Check6, dialog->Check8})
+            QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
+        QVERIFY(dialog->Check5->isEnabled());
+        QCOMPARE(dialog->pos(), QPoint(TwipsToPixels(4000), TwipsToPixels(3000)));
+        QVERIFY(!dialog->Check2->isVisible());
+        QVERIFY(!dialog->Check4->isVisible());
+        QVERIFY(!FileExists(f.settings.Path()));
+
+        dialog->Command1->click();
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        // The position comes back as it was read, not as its pixels rounded back to twips.
+        QCOMPARE(f.Set("left"), std::string("4000"));
+        QCOMPARE(f.Set("top"), std::string("3000"));
+        const std::pair<const char*, const char*> written[] = {{"check1", "1"}, {"check2", "0"}, {"check3", "1"},
+                                                               {"check4", "0"}, {"check5", "0"}, {"check6", "0"},
+                                                               {"check8", "0"}};
+        for (const auto& [key, value] : written)
+            QCOMPARE(f.Past(key), std::string(value));
+        QCOMPARE(f.archiverAsked, 0);
+        QVERIFY(f.boxes.shown.isEmpty());
+    }
+
+    void check1EnablesAndClearsCheck5()
+    {
+        Fixture f;
+        f.settings.WriteIniString("Past", "check5", "1");
+        auto dialog = f.Open();
+        QVERIFY(dialog->Check5->isChecked());
+        QVERIFY(dialog->Check5->isEnabled());
+
+        dialog->Check1->click();
+        QVERIFY(!dialog->Check1->isChecked());
+        QVERIFY(!dialog->Check5->isEnabled());
+        QVERIFY(!dialog->Check5->isChecked());
+
+        dialog->Check1->click();
+        QVERIFY(dialog->Check5->isEnabled());
+        QVERIFY(!dialog->Check5->isChecked());
+
+        dialog->Command1->click();
+        QCOMPARE(f.Past("check1"), std::string("1"));
+        QCOMPARE(f.Past("check5"), std::string("0"));
+    }
+
+    void check5KeepsItsValueWhileDisabled()
+    {
+        Fixture f;
+        f.settings.WriteIniString("Past", "check1", "0");
+        f.settings.WriteIniString("Past", "check5", "1");
+        auto dialog = f.Open();
+        QVERIFY(!dialog->Check1->isChecked());
+        QVERIFY(dialog->Check5->isChecked());
+        QVERIFY(!dialog->Check5->isEnabled());
+        dialog->Command1->click();
+        QCOMPARE(f.Past("check1"), std::string("0"));
+        QCOMPARE(f.Past("check5"), std::string("1"));
+    }
+
+    void hiddenBoxesSurviveEverySave()
+    {
+        Fixture f;
+        f.settings.WriteIniString("Past", "check2", "1");
+        f.settings.WriteIniString("Past", "check4", "1");
+        for (int round = 0; round < 2; ++round) {
+            auto dialog = f.Open();
+            dialog->Check3->click();
+            dialog->Command1->click();
+            QCOMPARE(f.Past("check2"), std::string("1"));
+            QCOMPARE(f.Past("check4"), std::string("1"));
+        }
+        QCOMPARE(f.Past("check3"), std::string("1"));  // cleared, then checked again
+    }
+
+    void archiverCheck_data()
+    {
+        QTest::addColumn<bool>("archiverPresent");
+        QTest::addColumn<bool>("storedOn");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("boxAfter");
+        QTest::newRow("checking without the archiver") << false << false << true << false;
+        QTest::newRow("clearing without the archiver") << false << true << true << false;
+        QTest::newRow("checking with the archiver") << true << false << false << true;
+        QTest::newRow("clearing with the archiver") << true << true << false << false;
+    }
+
+    void archiverCheck()
+    {
+        QFETCH(bool, archiverPresent);
+        QFETCH(bool, storedOn);
+        QFETCH(bool, shown);
+        QFETCH(bool, boxAfter);
+        Fixture f;
+        f.archiverPresent = archiverPresent;
+        f.settings.WriteIniString("Past", "check6", storedOn ? "1" : "0");
+        auto dialog = f.Open();
+        // Loading the box asks nothing.
+        QCOMPARE(dialog->Check6->isChecked(), storedOn);
+        QCOMPARE(f.archiverAsked, 0);
+
+        dialog->Check6->click();
+        QCOMPARE(f.archiverAsked, 1);
+        QCOMPARE(f.boxes.shown, shown ? QStringList{kArchiverMessage} : QStringList{});
+        QCOMPARE(dialog->Check6->isChecked(), boxAfter);
+        // The message itself writes nothing.
+        QCOMPARE(f.Past("check6"), std::string(storedOn ? "1" : "0"));
+    }
+
+    void closingWithoutSavingLeavesTheFileUnchanged()
+    {
+        Fixture f;
+        f.settings.WriteIniString("Set", "left", "1234");
+        f.settings.WriteIniString("Past", "check6", "1");
+        f.settings.WriteIniString("Past", "place", "8");
+        const std::string before = ReadFileBytes(f.settings.Path());
+        auto dialog = f.Open();
+        dialog->Check6->click();  // the archiver is missing: the message, and the box cleared
+        dialog->Check1->click();
+        dialog->Check8->click();
+        dialog->move(dialog->pos() + QPoint(30, 40));
+        dialog->close();
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(f.boxes.shown, QStringList{kArchiverMessage});
+        QCOMPARE(ReadFileBytes(f.settings.Path()), before);
+    }
+
+    void closingWithoutSavingCreatesNoFile()
+    {
+        Fixture f;
+        auto dialog = f.Open();
+        dialog->Check3->click();
+        dialog->reject();
+        QVERIFY(!FileExists(f.settings.Path()));
+    }
+
+    void storedPosition_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QPoint>("placedTwips");
+        QTest::newRow("as stored") << "1234" << "567" << QPoint(1234, 567);
+        QTest::newRow("top beyond 16 bits") << "1234" << "40000" << QPoint(1234, 3000);
+        QTest::newRow("top below 16 bits") << "1234" << "-40000" << QPoint(1234, 3000);
+        QTest::newRow("top at the 16-bit edge") << "0" << "-32768" << QPoint(4000, 3000);  // then off every screen
+        QTest::newRow("left off every screen") << "900000" << "100" << QPoint(4000, 3000);
+        QTest::newRow("words read as 0") << "left" << "top" << QPoint(0, 0);
+    }
+
+    void storedPosition()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, top);
+        QFETCH(QPoint, placedTwips);
+        Fixture f;
+        f.settings.WriteIniString("Set", "left", left.toStdString());
+        f.settings.WriteIniString("Set", "top", top.toStdString());
+        auto dialog = f.Open();
+        QCOMPARE(dialog->pos(), QPoint(TwipsToPixels(placedTwips.x()), TwipsToPixels(placedTwips.y())));
+        dialog->Command1->click();
+        QCOMPARE(f.Set("left"), std::to_string(placedTwips.x()));
+        QCOMPARE(f.Set("top"), std::to_string(placedTwips.y()));
+    }
+
+    void movedDialogSavesItsNewPosition()
+    {
+        Fixture f;
+        auto dialog = f.Open();
+        dialog->move(TwipsToPixels(1500), TwipsToPixels(750));
+        dialog->Command1->click();
+        QCOMPARE(f.Set("left"), std::to_string(PixelsToTwips(TwipsToPixels(1500))));
+        QCOMPARE(f.Set("top"), std::to_string(PixelsToTwips(TwipsToPixels(750))));
+    }
+
+    void valuesOtherThanZeroOrOneShowTheDefault()
+    {
+        Fixture f;
+        f.settings.WriteIniString("Past", "check1", "2");
+        f.settings.WriteIniString("Past", "check3", "-1");
+        f.settings.WriteIniString("Past", "check6", "5");
+        f.settings.WriteIniString("Past", "check8", "yes");  // a word reads as 0
+        auto dialog = f.Open();
+        QVERIFY(dialog->Check1->isChecked());
+        QVERIFY(dialog->Check3->isChecked());
+        QVERIFY(!dialog->Check6->isChecked());
+        QVERIFY(!dialog->Check8->isChecked());
+    }
+
+    void outerSizeAndTabOrder()
+    {
+        Fixture f;
+        auto dialog = f.Open();
+        // The outer size counts the frame; it grows only as far as a wider font needs.
+        QCOMPARE(dialog->frameGeometry().height(), TwipsToPixels(2070));
+        QVERIFY(dialog->frameGeometry().width() >= TwipsToPixels(4020));
+        for (QCheckBox* box : {dialog->Check1, dialog->Check5, dialog->Check3, dialog->Check6, dialog->Check8}) {
+            QVERIFY2(dialog->rect().contains(box->geometry()), qPrintable(box->objectName()));
+            QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->objectName()));
+        }
+        QVERIFY(dialog->rect().contains(dialog->Command1->geometry()));
+        QVERIFY(!(dialog->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QList<QWidget*> order;
+        for (QWidget* w = dialog->Check1; order.size() < 6; w = w->nextInFocusChain())
+            order.append(w);
+        QCOMPARE(order, (QList<QWidget*>{dialog->Check1, dialog->Check5, dialog->Check3, dialog->Check6,
+                                         dialog->Check8, dialog->Command1}));
+    }
+};
+
+QTEST_MAIN(FrmSetTest)
+#include "frmSet_test.moc"
