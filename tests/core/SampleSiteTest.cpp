@@ -1,0 +1,330 @@
+// The bundled listings site: what it serves must suit the rewriting, the probe and the fault tests.
+#include "import/RewriteSlotPage.h"
+#include "model/Region.h"
+#include "model/SiteAddress.h"
+#include "platform/CodePage932.h"
+#include "support/RunProcess.h"
+#include "support/SampleSite.h"
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <regex>
+
+namespace sorenta {
+namespace {
+
+struct Fetched {
+    CURLcode code = CURLE_OK;
+    long status = 0;
+    std::string body;
+    long newConnections = 0;
+};
+
+std::size_t Collect(char* data, std::size_t size, std::size_t count, void* target)
+{
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+// One easy handle per client, so connections are kept alive between its requests.
+class Client {
+public:
+    Client() : handle_(curl_easy_init()) {}
+    ~Client() { curl_easy_cleanup(handle_); }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    Fetched Get(const std::string& address, long lowSpeedSeconds = 30)
+    {
+        Fetched fetched;
+        curl_easy_setopt(handle_, CURLOPT_URL, address.c_str());
+        curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, Collect);
+        curl_easy_setopt(handle_, CURLOPT_WRITEDATA, &fetched.body);
+        curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT, 10L);
+        curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds);
+        curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
+        fetched.code = curl_easy_perform(handle_);
+        curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &fetched.status);
+        curl_easy_getinfo(handle_, CURLINFO_NUM_CONNECTS, &fetched.newConnections);
+        return fetched;
+    }
+
+private:
+    CURL* handle_;
+};
+
+constexpr std::string_view kToday = "2003/11/13";
+
+std::string SlotAddress(const SampleSite& site, std::string_view monthDay, std::string_view code, int hour,
+                        std::string_view suffix = ".html")
+{
+    char hh[8];
+    std::snprintf(hh, sizeof hh, "%02d", hour);
+    return site.RootAddress() + "/tables/" + std::string(monthDay) + "/GBS/" + std::string(code) + "/" + hh + std::string(suffix);
+}
+
+std::vector<std::string> AnchorNames(const std::string& section)
+{
+    std::vector<std::string> names;
+    const std::regex anchor("<A NAME=\"L([^\"]*)\">");
+    for (auto it = std::sregex_iterator(section.begin(), section.end(), anchor); it != std::sregex_iterator(); ++it)
+        names.push_back((*it)[1]);
+    return names;
+}
+
+std::size_t Count(std::string_view text, std::string_view part)
+{
+    std::size_t count = 0;
+    for (std::size_t pos = text.find(part); pos != std::string_view::npos; pos = text.find(part, pos + 1))
+        ++count;
+    return count;
+}
+
+bool Contains(const std::vector<std::string>& items, std::string_view item)
+{
+    return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+TEST(SampleSiteTest, SlotPagesOfADayRewriteIntoAnchoredSectionsWithServedImages)
+{
+    SampleSite site({"--today", std::string(kToday)});
+    Client client;
+    for (RegionIndex region : {1, 8, 17, 47}) {
+        SCOPED_TRACE(std::string(RegionAt(region).SiteCode));
+        std::vector<std::string> dayAnchors;
+        std::vector<std::string> dayImages;
+        std::vector<std::vector<std::string>> slotImages;
+        for (std::size_t slot = 0; slot < SlotStartHours.size(); ++slot) {
+            const int hour = SlotStartHours[slot];
+            const Fetched page = client.Get(SlotAddress(site, "1113", RegionAt(region).SiteCode, hour));
+            ASSERT_EQ(page.code, CURLE_OK);
+            EXPECT_EQ(page.status, 200);
+            EXPECT_GT(page.body.size(), 20000u);
+            EXPECT_LT(page.body.size(), 64u * 1024);
+            // Shift_JIS throughout: it reads back to the same bytes and names the region.
+            EXPECT_EQ(Utf8ToCp932(Cp932ToUtf8(page.body)), page.body);
+            EXPECT_NE(Cp932ToUtf8(page.body).find(RegionAt(region).DisplayName), std::string::npos);
+            EXPECT_EQ(Cp932ToUtf8(page.body).find('?'), std::string::npos) << "a character the encoding lacks";
+
+            const RewrittenSlot rewritten = RewriteSlotPage(page.body, slot == 0);
+            std::vector<std::string> expected;
+            for (int h = hour; h < hour + 4; ++h)
+                expected.push_back(std::to_string(h));
+            EXPECT_EQ(AnchorNames(rewritten.section), expected) << "hour " << hour;
+            EXPECT_EQ(Count(rewritten.section, "</form>"), 0u);
+            // The channel row (with the logos) reaches the stored page once, from the first slot.
+            EXPECT_EQ(rewritten.section.find("../image/sakura.gif") != std::string::npos, slot == 0);
+            EXPECT_EQ(rewritten.section.find("/images/"), std::string::npos) << "an image left pointing at the site";
+            for (const std::string& path : rewritten.imagePaths)
+                EXPECT_TRUE(path.starts_with("images/")) << path;
+            dayAnchors.insert(dayAnchors.end(), expected.begin(), expected.end());
+            dayImages.insert(dayImages.end(), rewritten.imagePaths.begin(), rewritten.imagePaths.end());
+            slotImages.push_back(rewritten.imagePaths);
+        }
+        EXPECT_EQ(dayAnchors.size(), 24u);
+        EXPECT_TRUE(Contains(slotImages[0], "images/mark/asa.gif"));
+        EXPECT_TRUE(Contains(slotImages[1], "images/a.gif"));
+        EXPECT_TRUE(Contains(slotImages[3], "images/A.GIF"));
+        EXPECT_TRUE(Contains(slotImages[5], "images/mark/shinya.gif"));
+        for (std::size_t slot = 1; slot < 6; ++slot)
+            EXPECT_FALSE(Contains(slotImages[slot], "images/mark/asa.gif")) << slot;
+        for (std::size_t slot = 0; slot < 5; ++slot)
+            EXPECT_FALSE(Contains(slotImages[slot], "images/mark/shinya.gif")) << slot;
+
+        std::sort(dayImages.begin(), dayImages.end());
+        dayImages.erase(std::unique(dayImages.begin(), dayImages.end()), dayImages.end());
+        for (const std::string& path : dayImages) {
+            const Fetched image = client.Get(site.RootAddress() + "/" + path);
+            EXPECT_EQ(image.status, 200) << path;
+            EXPECT_TRUE(image.body.starts_with("GIF89a") && image.body.ends_with(";")) << path;
+        }
+    }
+}
+
+TEST(SampleSiteTest, PagesAreTheSameForTheSameAddressAndDifferForAnotherDay)
+{
+    SampleSite site({"--today", std::string(kToday)});
+    Client client;
+    const Fetched first = client.Get(SlotAddress(site, "1114", "osaka", 21));
+    const Fetched again = client.Get(SlotAddress(site, "1114", "osaka", 21));
+    const Fetched nextDay = client.Get(SlotAddress(site, "1115", "osaka", 21));
+    const Fetched reservation = client.Get(SlotAddress(site, "1114", "osaka", 21, "i.html"));
+    EXPECT_EQ(first.body, again.body);
+    EXPECT_NE(first.body, nextDay.body);
+    EXPECT_NE(first.body, reservation.body);
+    EXPECT_EQ(AnchorNames(RewriteSlotPage(reservation.body, false).section), (std::vector<std::string>{"21", "22", "23", "24"}));
+}
+
+TEST(SampleSiteTest, TheWindowDecidesWhichDaysAreOffered)
+{
+    struct Case {
+        std::vector<std::string> options;
+        std::string monthDay;
+        std::string code;
+        int hour;
+        bool offered;
+    };
+    const std::vector<Case> cases{
+        {{}, "1112", "tokyo", 5, true},           // yesterday
+        {{}, "1111", "tokyo", 5, false},          // the day before
+        {{}, "1120", "nawa", 25, true},           // today + 7
+        {{}, "1121", "nawa", 25, false},          // today + 8
+        {{}, "1113", "tokio", 5, false},          // no such region
+        {{}, "1113", "tokyo", 6, false},          // no such slot
+        {{"--from", "-15", "--to", "15"}, "1029", "hokk", 9, true},
+        {{"--from", "-15", "--to", "15"}, "1028", "hokk", 9, false},
+        {{"--from", "1", "--to", "0"}, "1113", "tokyo", 5, false},  // an empty window
+        {{"--short-days", "0,2"}, "1113", "tokyo", 5, false},
+        {{"--short-days", "0,2"}, "1114", "tokyo", 5, true},
+        {{"--short-days", "2003/11/15"}, "1115", "tokyo", 13, false},
+        {{"--today", "2003/12/31"}, "0107", "kyoto", 17, true},  // across the turn of the year
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> options{"--today", std::string(kToday)};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        SampleSite site(options);
+        Client client;
+        const Fetched page = client.Get(SlotAddress(site, c.monthDay, c.code, c.hour));
+        SCOPED_TRACE(c.monthDay + " " + c.code + " " + std::to_string(c.hour));
+        ASSERT_EQ(page.code, CURLE_OK);
+        EXPECT_EQ(page.status, c.offered ? 200 : 404);
+        if (c.offered)
+            EXPECT_GT(page.body.size(), 20000u);
+        else
+            EXPECT_LT(page.body.size(), 2000u);
+    }
+}
+
+TEST(SampleSiteTest, ProbeLengthFixesTheSizeOfTheFirstSlotPage)
+{
+    for (std::size_t length : {std::size_t{20000}, std::size_t{19999}, std::size_t{21500}}) {
+        SampleSite site({"--today", std::string(kToday), "--probe-length", std::to_string(length)});
+        Client client;
+        for (std::string_view suffix : {".html", "i.html"}) {
+            const Fetched probe = client.Get(SlotAddress(site, "1113", "tokyo", 5, suffix));
+            EXPECT_EQ(probe.body.size(), length) << suffix;
+            EXPECT_TRUE(probe.body.ends_with("</HTML>\n")) << "padded, not cut";
+            EXPECT_EQ(AnchorNames(RewriteSlotPage(probe.body, true).section), (std::vector<std::string>{"5", "6", "7", "8"}));
+        }
+        EXPECT_GT(client.Get(SlotAddress(site, "1113", "tokyo", 9)).body.size(), 20000u);
+        EXPECT_EQ(client.Get(SlotAddress(site, "1125", "tokyo", 5)).status, 404) << "only offered days";
+    }
+}
+
+TEST(SampleSiteTest, ConnectionsAreKeptAliveAndEveryRequestIsLogged)
+{
+    SampleSite site({"--today", std::string(kToday)});
+    Client client;
+    std::vector<std::string> paths;
+    long connections = 0;
+    for (int hour : SlotStartHours) {
+        const std::string address = SlotAddress(site, "1113", "sizu", hour);
+        const Fetched page = client.Get(address);
+        ASSERT_EQ(page.code, CURLE_OK);
+        connections += page.newConnections;
+        paths.push_back(address.substr(site.RootAddress().size()));
+    }
+    paths.push_back("/images/mark/koe.gif");
+    connections += client.Get(site.RootAddress() + paths.back()).newConnections;
+    EXPECT_EQ(connections, 1);
+    EXPECT_EQ(site.LogLines(), paths);
+}
+
+TEST(SampleSiteTest, LatencyDelaysEveryResponse)
+{
+    SampleSite site({"--today", std::string(kToday), "--latency-ms", "150"});
+    Client client;
+    for (const std::string path : {"/tables/1113/GBS/tokyo/05.html", "/images/mark/shuwa.gif", "/no/such/page"}) {
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(client.Get(site.RootAddress() + path).code, CURLE_OK);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150)) << path;
+    }
+}
+
+TEST(SampleSiteTest, FaultModesBreakEveryRequestAfterTheGivenCount)
+{
+    struct Case {
+        std::string mode;
+        CURLcode code;
+    };
+    const std::vector<Case> cases{
+        {"refuse", CURLE_GOT_NOTHING},
+        {"reset", CURLE_PARTIAL_FILE},
+        {"stall", CURLE_OPERATION_TIMEDOUT},
+        {"http500", CURLE_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SampleSite site({"--today", std::string(kToday), "--fault", c.mode, "--fault-after", "2"});
+        Client client;
+        const std::string address = SlotAddress(site, "1113", "tokyo", 5);
+        std::size_t fullSize = 0;
+        for (int i = 0; i < 2; ++i) {
+            const Fetched healthy = client.Get(address, 1);
+            fullSize = healthy.body.size();
+            EXPECT_EQ(healthy.code, CURLE_OK);
+            EXPECT_EQ(healthy.status, 200);
+            EXPECT_GT(healthy.body.size(), 20000u);
+        }
+        for (int i = 0; i < 2; ++i) {
+            const Fetched broken = client.Get(address, 1);
+            EXPECT_EQ(broken.code, c.code) << curl_easy_strerror(broken.code);
+            if (c.mode == "http500") {
+                EXPECT_EQ(broken.status, 500);
+                EXPECT_LT(broken.body.size(), 200u);
+            } else {
+                EXPECT_LT(broken.body.size(), fullSize);
+            }
+        }
+        // A stalled connection does not keep the site from stopping.
+        const int status = site.Stop();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+}
+
+TEST(SampleSiteTest, WeatherAndNewsPagesForTheViewer)
+{
+    SampleSite site({"--today", std::string(kToday)});
+    Client client;
+    struct Case {
+        std::string path;
+        long status;
+        std::string mustHold;
+    };
+    const std::vector<Case> cases{
+        {"/cww/docs/yoho/s13.html", 200, "東京の天気予報"},
+        {"/cww/docs/yoho/s47.html", 200, "沖縄"},
+        {"/cww/docs/yoho/s1.html", 200, "北海道"},
+        {"/cww/docs/yoho/s0.html", 404, ""},
+        {"/cww/docs/yoho/s48.html", 404, ""},
+        {"/cww/docs/yoho/s013.html", 404, ""},
+        {"/cww/docs/week/kanto.html", 200, "神奈川"},
+        {"/cww/docs/week/nansei.html", 200, "沖縄"},
+        {"/cww/docs/week/atlantis.html", 404, ""},
+        {"/news/index.html", 200, "ニュース"},
+        {"/", 200, "/tables/1113/GBS/tokyo/05.html"},
+    };
+    for (const Case& c : cases) {
+        const Fetched page = client.Get(site.RootAddress() + c.path);
+        EXPECT_EQ(page.status, c.status) << c.path;
+        EXPECT_NE(Cp932ToUtf8(page.body).find(c.mustHold), std::string::npos) << c.path;
+    }
+}
+
+TEST(SampleSiteTest, BadArgumentsAreRefusedWithStatusTwo)
+{
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--fault", "explode"}, {"--port", "70000"}, {"--today", "2003/02/30"}, {"--latency-ms"}, {"--colour", "red"},
+             {"generate-store"}, {"generate-store", "/tmp/x", "--days", "0"}}) {
+        const ProcessResult result = RunProgram("sample-site", arguments);
+        EXPECT_EQ(result.status, 2) << arguments.front();
+        EXPECT_FALSE(result.err.empty());
+    }
+}
+
+}  // namespace
+}  // namespace sorenta

@@ -1,0 +1,175 @@
+#include "ListingsSite.h"
+
+#include "GifImage.h"
+#include "InfoPages.h"
+#include "Programmes.h"
+#include "SlotPage.h"
+#include "model/Region.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace sorenta::site {
+
+namespace {
+
+HttpReply Html(std::string body, int status = 200)
+{
+    HttpReply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    return reply;
+}
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+int ToNumber(std::string_view digits)
+{
+    int value = 0;
+    for (char c : digits)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+}  // namespace
+
+std::set<std::string, std::less<>> SiteImagePaths()
+{
+    std::set<std::string, std::less<>> paths;
+    for (RegionIndex region = 1; region <= kRegionCount; ++region)
+        for (const Channel& channel : ChannelsOf(region))
+            paths.insert(channel.logoPath);
+    for (const MarkImage& mark : ProgrammeMarks())
+        paths.insert(std::string(mark.path));
+    for (std::string_view path : {kEarlySlotImage, kLateSlotImage, kMorningCaseImage, kEveningCaseImage})
+        paths.insert(std::string(path));
+    for (std::string_view name : {"hare", "kumori", "ame", "yuki"})
+        paths.insert("/images/weather/" + std::string(name) + ".gif");
+    paths.insert("/images/logo.gif");
+    paths.insert("/images/banner.gif");
+    return paths;
+}
+
+ListingsSite::ListingsSite(SiteOptions options)
+    : options_(std::move(options)), faults_(options_.fault, options_.faultAfter), images_(SiteImagePaths())
+{
+    if (!options_.logFile.empty()) {
+        logFd_ = open(options_.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (logFd_ < 0)
+            throw std::runtime_error("cannot open the log " + options_.logFile.string() + ": " + std::strerror(errno));
+    }
+}
+
+ListingsSite::~ListingsSite()
+{
+    if (logFd_ >= 0)
+        close(logFd_);
+}
+
+void ListingsSite::Log(std::string_view path)
+{
+    if (logFd_ < 0)
+        return;
+    // One write per line on an append-only descriptor: lines of parallel requests never mix.
+    std::string line(path);
+    line += '\n';
+    [[maybe_unused]] const ssize_t written = write(logFd_, line.data(), line.size());
+}
+
+HttpReply ListingsSite::Handle(const HttpRequest& request)
+{
+    Log(request.path);
+    HttpReply reply = Answer(request.path);
+    if (faults_.NextIsFaulty())
+        return faults_.Apply(std::move(reply));
+    return reply;
+}
+
+HttpReply ListingsSite::SlotPageReply(std::string_view path) const
+{
+    // /tables/MMDD/GBS/{code}/{HH}.html or {HH}i.html
+    constexpr std::string_view kPrefix = "/tables/";
+    const std::string_view rest = path.substr(kPrefix.size());
+    if (rest.size() < 10 || !AllDigits(rest.substr(0, 4)) || rest.substr(4, 5) != "/GBS/")
+        return Html(NotFoundPage(path), 404);
+    const int month = ToNumber(rest.substr(0, 2));
+    const int dayOfMonth = ToNumber(rest.substr(2, 2));
+    const std::string_view tail = rest.substr(9);
+    const std::size_t slash = tail.find('/');
+    if (slash == std::string_view::npos)
+        return Html(NotFoundPage(path), 404);
+    const std::string_view code = tail.substr(0, slash);
+    std::string_view file = tail.substr(slash + 1);
+    bool reservationLinks = false;
+    if (file.ends_with("i.html")) {
+        reservationLinks = true;
+        file.remove_suffix(6);
+    } else if (file.ends_with(".html")) {
+        file.remove_suffix(5);
+    } else {
+        return Html(NotFoundPage(path), 404);
+    }
+    if (file.size() != 2 || !AllDigits(file))
+        return Html(NotFoundPage(path), 404);
+    const int startHour = ToNumber(file);
+    if (startHour < 5 || startHour > 25 || (startHour - 5) % 4 != 0)
+        return Html(NotFoundPage(path), 404);
+    RegionIndex region = 0;
+    for (RegionIndex index = 1; index <= kRegionCount; ++index)
+        if (RegionAt(index).SiteCode == code)
+            region = index;
+    if (region == 0)
+        return Html(NotFoundPage(path), 404);
+    // The address carries no year: the page is the offered day with that month and day, if any.
+    for (int offset = options_.fromDays; offset <= options_.toDays; ++offset) {
+        const Date day = options_.today.AddDays(offset);
+        if (day.month != month || day.day != dayOfMonth || !options_.Offers(day))
+            continue;
+        const SlotPageKey key{region, day, startHour, reservationLinks};
+        if (startHour == 5 && options_.probeLength)
+            return Html(SlotPageOfLength(key, *options_.probeLength));
+        return Html(SlotPage(key));
+    }
+    return Html(NotFoundPage(path), 404);
+}
+
+HttpReply ListingsSite::Answer(std::string_view path) const
+{
+    if (path.starts_with("/tables/"))
+        return SlotPageReply(path);
+    if (path.starts_with("/images/")) {
+        if (!images_.contains(path))
+            return Html(NotFoundPage(path), 404);
+        HttpReply reply;
+        reply.contentType = "image/gif";
+        reply.body = GifForPath(path);
+        return reply;
+    }
+    constexpr std::string_view kDaily = "/cww/docs/yoho/s";
+    if (path.starts_with(kDaily) && path.ends_with(".html")) {
+        const std::string_view number = path.substr(kDaily.size(), path.size() - kDaily.size() - 5);
+        if (AllDigits(number) && number.size() <= 2 && number.front() != '0')
+            if (auto page = DailyForecastPage(ToNumber(number), options_.today))
+                return Html(std::move(*page));
+        return Html(NotFoundPage(path), 404);
+    }
+    constexpr std::string_view kWeekly = "/cww/docs/week/";
+    if (path.starts_with(kWeekly) && path.ends_with(".html")) {
+        if (auto page = WeeklyForecastPage(path.substr(kWeekly.size(), path.size() - kWeekly.size() - 5), options_.today))
+            return Html(std::move(*page));
+        return Html(NotFoundPage(path), 404);
+    }
+    if (path == "/news/index.html" || path == "/news/")
+        return Html(NewsPage(options_.today));
+    if (path == "/" || path == "/index.html")
+        return Html(TopPage(options_.today));
+    return Html(NotFoundPage(path), 404);
+}
+
+}  // namespace sorenta::site
