@@ -1,108 +1,159 @@
 #include "import/RewriteSlotPage.h"
 
+#include "import/MarkerScan.h"
+
 #include <cstddef>
+#include <cstring>
 
 namespace sorenta {
 
 namespace {
 
-constexpr std::string_view kHeadEnd = "<META";
-constexpr std::string_view kFormStart = "<form name=\"your_station\">";
-constexpr std::string_view kRowStart = "<tr>";
-constexpr std::string_view kRowEnd = "</tr>";
-constexpr std::string_view kFormEnd = "</form>";
-constexpr std::string_view kHourCell = "<tr><td align=\"center\">";
-constexpr std::string_view kImage = "IMG SRC=";
+using markerscan::FindMarker;
+using markerscan::FindRewriteCandidate;
+using markerscan::Marker;
+using markerscan::MatchesAt;
 
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+// The probes pick bytes that tell each marker apart from its common neighbours ("<td>", "</td>", "<meta").
+constexpr Marker kHeadEnd{"<META", {0, 2, 3, 4}};
+constexpr Marker kFormStart{"<form name=\"your_station\">", {0, 2, 12, 25}};
+constexpr Marker kRowStart{"<tr>", {0, 1, 2, 3}};
+constexpr Marker kRowEnd{"</tr>", {0, 2, 3, 4}};
+constexpr Marker kFormEnd{"</form>", {0, 2, 3, 6}};
 
-// The marker matches at p when every byte exists and equals the marker's, ASCII case folded.
-bool MatchesAt(std::string_view buffer, std::size_t p, std::string_view marker)
+constexpr bool ProbesInside(const Marker& marker)
 {
-    if (p + marker.size() > buffer.size())
-        return false;
-    for (std::size_t k = 0; k < marker.size(); ++k)
-        if (Fold(buffer[p + k]) != Fold(marker[k]))
+    for (std::size_t offset : marker.probes)
+        if (offset >= marker.text.size())
             return false;
     return true;
+}
+static_assert(ProbesInside(kHeadEnd) && ProbesInside(kFormStart) && ProbesInside(kRowStart)
+              && ProbesInside(kRowEnd) && ProbesInside(kFormEnd));
+
+constexpr std::string_view kHourCell = "<tr><td align=\"center\">";
+constexpr std::string_view kImage = "IMG SRC=";
+constexpr std::string_view kAnchorOpen = "<A NAME=\"L";
+constexpr std::string_view kAnchorClose = "\">";
+constexpr std::string_view kLocalImage = "IMG SRC=\"../image/";
+// The image path starts two bytes after the marker: past the opening quote and the path's first character.
+constexpr std::size_t kPathOffset = kImage.size() + 2;
+
+struct Span {
+    std::size_t begin;
+    std::size_t end;
+};
+
+// Pass 1 keeps at most three stretches of the page. The states wait for their markers one after the
+// other, so each search starts where the previous marker was found.
+std::string CutListing(std::string_view page, bool firstSlot)
+{
+    const std::size_t n = page.size();
+    Span spans[3];
+    std::size_t count = 0;
+    auto keep = [&](std::size_t begin, std::size_t end) {
+        if (begin < end)
+            spans[count++] = Span{begin, end};
+    };
+
+    const std::size_t headEnd = FindMarker(page, 0, kHeadEnd);
+    if (firstSlot)
+        keep(0, headEnd);
+    if (headEnd < n) {
+        const std::size_t formStart = FindMarker(page, headEnd, kFormStart);
+        if (formStart < n) {
+            const std::size_t rowStart = FindMarker(page, formStart, kRowStart);
+            keep(formStart, rowStart);
+            if (rowStart < n) {
+                // The first slot skips the four bytes of "<tr>" and keeps the rest of the first row.
+                const std::size_t resume = firstSlot ? rowStart + kRowStart.text.size() : rowStart;
+                const std::size_t rowEnd = FindMarker(page, resume, kRowEnd);
+                const std::size_t formEnd = rowEnd < n ? FindMarker(page, rowEnd, kFormEnd) : n;
+                keep(firstSlot ? resume : rowEnd, formEnd);
+            }
+        }
+    }
+
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        total += spans[i].end - spans[i].begin;
+    std::string cut;
+    cut.reserve(total);
+    for (std::size_t i = 0; i < count; ++i)
+        cut.append(page.data() + spans[i].begin, spans[i].end - spans[i].begin);
+    return cut;
+}
+
+void AppendWithoutZeroBytes(std::string& out, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const void* zero = std::memchr(bytes.data(), 0, bytes.size());
+        const std::size_t run = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data()) : bytes.size();
+        out.append(bytes.data(), run);
+        bytes.remove_prefix(run < bytes.size() ? run + 1 : run);
+    }
+}
+
+// Pass 2 over the cut text. Past the cut text the cut buffer holds only zero bytes: no marker matches
+// there, nothing of it is appended, and a read there sees zero.
+void RewriteCut(std::string_view cut, RewrittenSlot& result)
+{
+    const std::size_t n = cut.size();
+    auto byteAt = [&](std::size_t i) { return i < n ? cut[i] : '\0'; };
+    std::string& section = result.section;
+    // An hour cell grows by at most 14 bytes per 23 it consumes; an image by at most 8 per 10.
+    section.reserve(n + n / 23 * 14 + 64);
+
+    std::size_t p = 0;
+    while (p < n) {
+        const std::size_t candidate = FindRewriteCandidate(cut, p);
+        section.append(cut.data() + p, candidate - p);
+        p = candidate;
+        if (p >= n)
+            break;
+
+        if (MatchesAt(cut, p, kHourCell)) {
+            const char first = byteAt(p + kHourCell.size());
+            const char second = byteAt(p + kHourCell.size() + 1);
+            section += kHourCell;
+            section += kAnchorOpen;
+            if (first != '\0')
+                section.push_back(first);
+            if (second != '<' && second != '\0')
+                section.push_back(second);
+            section += kAnchorClose;
+            p += kHourCell.size();
+        }
+        if (MatchesAt(cut, p, kImage)) {
+            const std::size_t start = p + kPathOffset;
+            std::size_t end = n;
+            if (start < n) {
+                const void* quote = std::memchr(cut.data() + start, '"', n - start);
+                if (quote)
+                    end = static_cast<std::size_t>(static_cast<const char*>(quote) - cut.data());
+            }
+            const std::string_view path = start < end ? cut.substr(start, end - start) : std::string_view();
+            std::string& reported = result.imagePaths.emplace_back();
+            AppendWithoutZeroBytes(reported, path);
+            const std::size_t slash = path.rfind('/');
+            section += kLocalImage;
+            AppendWithoutZeroBytes(section, slash == std::string_view::npos ? path : path.substr(slash + 1));
+            p = start + path.size();
+        }
+        const char c = byteAt(p);
+        if (c != '\0')
+            section.push_back(c);
+        ++p;
+    }
 }
 
 }  // namespace
 
 RewrittenSlot RewriteSlotPage(std::string_view page, bool firstSlot)
 {
-    const std::size_t n = page.size();
-
-    // Pass 1: cut. The cut buffer has the page's size; what is not written stays zero.
-    std::string cut(n, '\0');
-    std::size_t written = 0;
-    int state = 1;
-    bool copy = firstSlot;
-    for (std::size_t p = 0; p < n; ++p) {
-        if (state == 1 && MatchesAt(page, p, kHeadEnd)) {
-            copy = false;
-            state = 2;
-        }
-        if (state == 2 && MatchesAt(page, p, kFormStart)) {
-            copy = true;
-            state = 3;
-        }
-        if (state == 3 && MatchesAt(page, p, kRowStart)) {
-            copy = false;
-            state = 4;
-            if (firstSlot) {
-                copy = true;
-                p += kRowStart.size();
-            }
-        }
-        if (p >= n)
-            break;
-        if (state == 4 && MatchesAt(page, p, kRowEnd)) {
-            copy = true;
-            state = 5;
-        }
-        if (state == 5 && MatchesAt(page, p, kFormEnd)) {
-            copy = false;
-            state = 6;
-        }
-        if (copy)
-            cut[written++] = page[p];
-    }
-
-    // Pass 2: anchors and images, over the whole cut buffer.
     RewrittenSlot result;
-    result.section.reserve(written + written / 8);
-    const std::string_view buffer(cut);
-    auto byteAt = [&](std::size_t i) { return i < n ? buffer[i] : '\0'; };
-    for (std::size_t p = 0; p < n; ++p) {
-        if (MatchesAt(buffer, p, kHourCell)) {
-            std::string hour(1, byteAt(p + 23));
-            if (byteAt(p + 24) != '<')
-                hour.push_back(byteAt(p + 24));
-            result.section += kHourCell;
-            result.section += "<A NAME=\"L";
-            for (char c : hour)
-                if (c != '\0')
-                    result.section.push_back(c);
-            result.section += "\">";
-            p += kHourCell.size();
-        }
-        if (p < n && MatchesAt(buffer, p, kImage)) {
-            const std::size_t start = p + 10;
-            std::size_t end = start < n ? buffer.find('"', start) : std::string_view::npos;
-            if (end == std::string_view::npos)
-                end = n;
-            const std::string_view path = start < end ? buffer.substr(start, end - start) : std::string_view();
-            result.imagePaths.emplace_back(path);
-            p = start + path.size();
-            const std::size_t slash = path.rfind('/');
-            const std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
-            result.section += "IMG SRC=\"../image/";
-            result.section += file;
-        }
-        if (p < n && buffer[p] != '\0')
-            result.section.push_back(buffer[p]);
-    }
+    const std::string cut = CutListing(page, firstSlot);
+    RewriteCut(cut, result);
     return result;
 }
 

@@ -1,0 +1,125 @@
+#include "import/MarkerScan.h"
+
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace sorenta::markerscan {
+
+namespace {
+
+// A letter compares in either case by setting bit 5 of the page's byte first; other bytes compare exactly.
+struct Probe {
+    std::size_t offset;
+    unsigned char orMask;
+    unsigned char wanted;
+};
+
+Probe MakeProbe(std::string_view marker, std::size_t offset)
+{
+    const char c = marker[offset];
+    const bool letter = IsLetter(c);
+    return Probe{offset, static_cast<unsigned char>(letter ? 0x20 : 0),
+                 static_cast<unsigned char>(letter ? (static_cast<unsigned char>(c) | 0x20) : static_cast<unsigned char>(c))};
+}
+
+bool ProbesMatch(const unsigned char* at, const Probe* probes, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if ((at[probes[i].offset] | probes[i].orMask) != probes[i].wanted)
+            return false;
+    return true;
+}
+
+bool IsRewriteCandidate(std::string_view text, std::size_t p)
+{
+    const char c = text[p];
+    return c == '\0' || c == '<' || c == 'I' || c == 'i';
+}
+
+#if defined(__SSE2__)
+inline __m128i Load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+
+inline __m128i Equal(const char* at, unsigned char orMask, unsigned char wanted)
+{
+    const __m128i bytes = _mm_or_si128(Load(at), _mm_set1_epi8(static_cast<char>(orMask)));
+    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(wanted)));
+}
+
+inline unsigned CountTrailingZeros(unsigned mask) { return static_cast<unsigned>(__builtin_ctz(mask)); }
+#endif
+
+}  // namespace
+
+std::size_t FindMarker(std::string_view text, std::size_t from, const Marker& marker)
+{
+    const std::size_t n = text.size();
+    const std::size_t length = marker.text.size();
+    if (length == 0 || from > n || n - from < length)
+        return n;
+    std::array<Probe, 4> probes{};
+    std::size_t lastProbe = 0;
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        probes[i] = MakeProbe(marker.text, marker.probes[i]);
+        lastProbe = probes[i].offset > lastProbe ? probes[i].offset : lastProbe;
+    }
+    std::size_t p = from;
+#if defined(__SSE2__)
+    // Sixteen starting positions at once, while every probe's 16 bytes lie inside the text.
+    const char* data = text.data();
+    for (; n - p >= lastProbe + 16; p += 16) {
+        const char* at = data + p;
+        __m128i hits = Equal(at + probes[0].offset, probes[0].orMask, probes[0].wanted);
+        for (std::size_t i = 1; i < probes.size(); ++i)
+            hits = _mm_and_si128(hits, Equal(at + probes[i].offset, probes[i].orMask, probes[i].wanted));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        while (mask != 0) {
+            const std::size_t q = p + CountTrailingZeros(mask);
+            if (MatchesAt(text, q, marker.text))
+                return q;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (; n - p >= length; ++p)
+        if (ProbesMatch(bytes + p, probes.data(), probes.size()) && MatchesAt(text, p, marker.text))
+            return p;
+    return n;
+}
+
+std::size_t FindRewriteCandidate(std::string_view text, std::size_t from)
+{
+    const std::size_t n = text.size();
+    std::size_t p = from;
+#if defined(__SSE2__)
+    // Quick tests, each a subset of the bytes of its marker:
+    //   hour cell "<tr><td align=": '<' at 0, 'r' at 2, '>' at 3, 'd' at 6;
+    //   image "IMG SRC=": 'i' at 0, ' ' at 3, 's' at 4, '=' at 7; and a zero byte at 0.
+    constexpr std::size_t kReach = 7;
+    const char* data = text.data();
+    const __m128i zero = _mm_setzero_si128();
+    for (; p <= n && n - p >= kReach + 16; p += 16) {
+        const char* at = data + p;
+        const __m128i first = Load(at);
+        const __m128i hour = _mm_and_si128(
+            _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8('<')), Equal(at + 2, 0x20, 'r')),
+            _mm_and_si128(Equal(at + 3, 0, '>'), Equal(at + 6, 0x20, 'd')));
+        const __m128i image = _mm_and_si128(
+            _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(first, _mm_set1_epi8(0x20)), _mm_set1_epi8('i')),
+                          Equal(at + 3, 0, ' ')),
+            _mm_and_si128(Equal(at + 4, 0x20, 's'), Equal(at + 7, 0, '=')));
+        const __m128i any = _mm_or_si128(_mm_or_si128(hour, image), _mm_cmpeq_epi8(first, zero));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(any));
+        if (mask != 0)
+            return p + CountTrailingZeros(mask);
+    }
+#endif
+    for (; p < n; ++p)
+        if (IsRewriteCandidate(text, p))
+            return p;
+    return n;
+}
+
+}  // namespace sorenta::markerscan
