@@ -68,11 +68,25 @@ std::size_t FindMarker(std::string_view text, std::size_t from, const Marker& ma
 #if defined(__SSE2__)
     // Sixteen starting positions at once, while every probe's 16 bytes lie inside the text.
     const char* data = text.data();
+    const __m128i or0 = _mm_set1_epi8(static_cast<char>(probes[0].orMask));
+    const __m128i or1 = _mm_set1_epi8(static_cast<char>(probes[1].orMask));
+    const __m128i or2 = _mm_set1_epi8(static_cast<char>(probes[2].orMask));
+    const __m128i or3 = _mm_set1_epi8(static_cast<char>(probes[3].orMask));
+    const __m128i want0 = _mm_set1_epi8(static_cast<char>(probes[0].wanted));
+    const __m128i want1 = _mm_set1_epi8(static_cast<char>(probes[1].wanted));
+    const __m128i want2 = _mm_set1_epi8(static_cast<char>(probes[2].wanted));
+    const __m128i want3 = _mm_set1_epi8(static_cast<char>(probes[3].wanted));
+    const std::size_t at0 = probes[0].offset;
+    const std::size_t at1 = probes[1].offset;
+    const std::size_t at2 = probes[2].offset;
+    const std::size_t at3 = probes[3].offset;
     for (; n - p >= lastProbe + 16; p += 16) {
         const char* at = data + p;
-        __m128i hits = Equal(at + probes[0].offset, probes[0].orMask, probes[0].wanted);
-        for (std::size_t i = 1; i < probes.size(); ++i)
-            hits = _mm_and_si128(hits, Equal(at + probes[i].offset, probes[i].orMask, probes[i].wanted));
+        const __m128i hits = _mm_and_si128(
+            _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(Load(at + at0), or0), want0),
+                          _mm_cmpeq_epi8(_mm_or_si128(Load(at + at1), or1), want1)),
+            _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(Load(at + at2), or2), want2),
+                          _mm_cmpeq_epi8(_mm_or_si128(Load(at + at3), or3), want3)));
         unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
         while (mask != 0) {
             const std::size_t q = p + CountTrailingZeros(mask);
@@ -95,17 +109,17 @@ std::size_t FindRewriteCandidate(std::string_view text, std::size_t from)
     std::size_t p = from;
 #if defined(__SSE2__)
     // Quick tests, each a subset of the bytes of its marker:
-    //   hour cell "<tr><td align=": '<' at 0, 'r' at 2, '>' at 3, 'd' at 6;
+    //   hour cell "<tr><td align=": '<' at 0, '>' at 3, 'd' at 6, '=' at 13 (not "<tr><td valign=");
     //   image "IMG SRC=": 'i' at 0, ' ' at 3, 's' at 4, '=' at 7; and a zero byte at 0.
-    constexpr std::size_t kReach = 7;
+    constexpr std::size_t kReach = 13;
     const char* data = text.data();
     const __m128i zero = _mm_setzero_si128();
     for (; p <= n && n - p >= kReach + 16; p += 16) {
         const char* at = data + p;
         const __m128i first = Load(at);
         const __m128i hour = _mm_and_si128(
-            _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8('<')), Equal(at + 2, 0x20, 'r')),
-            _mm_and_si128(Equal(at + 3, 0, '>'), Equal(at + 6, 0x20, 'd')));
+            _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8('<')), Equal(at + 3, 0, '>')),
+            _mm_and_si128(Equal(at + 6, 0x20, 'd'), Equal(at + 13, 0, '=')));
         const __m128i image = _mm_and_si128(
             _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(first, _mm_set1_epi8(0x20)), _mm_set1_epi8('i')),
                           Equal(at + 3, 0, ' ')),
