@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QEvent>
 #include <QTimer>
 #include <algorithm>
 
@@ -105,6 +106,15 @@ void frmSelect::showEvent(QShowEvent* event)
     // The frame is known only once the window system has decorated the window.
     FitToOuterSize();
     QTimer::singleShot(0, this, &frmSelect::FitToOuterSize);
+}
+
+bool frmSelect::event(QEvent* event)
+{
+    // The window manager decorates the window after it is mapped and then moves or activates it;
+    // the frame's size is known from then on.
+    if (event->type() == QEvent::Move || event->type() == QEvent::WindowActivate)
+        FitToOuterSize();
+    return QDialog::event(event);
 }
 
 void frmSelect::FitToOuterSize()

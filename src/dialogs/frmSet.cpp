@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QEvent>
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
@@ -130,6 +131,15 @@ void frmSet::showEvent(QShowEvent* event)
     // The frame is known only once the window system has decorated the window.
     FitOuterSize();
     QTimer::singleShot(0, this, &frmSet::FitOuterSize);
+}
+
+bool frmSet::event(QEvent* event)
+{
+    // The window manager decorates the window after it is mapped and then moves or activates it;
+    // the frame's size is known from then on.
+    if (event->type() == QEvent::Move || event->type() == QEvent::WindowActivate)
+        FitOuterSize();
+    return QDialog::event(event);
 }
 
 void frmSet::FitOuterSize()

@@ -243,14 +243,21 @@ private slots:
     {
         Fixture f;
         auto dialog = f.Open();
-        // The outer size counts the frame; it grows only as far as a wider font needs.
-        QCOMPARE(dialog->frameGeometry().height(), TwipsToPixels(2070));
-        QVERIFY(dialog->frameGeometry().width() >= TwipsToPixels(4020));
-        for (QCheckBox* box : {dialog->Check1, dialog->Check5, dialog->Check3, dialog->Check6, dialog->Check8}) {
-            QVERIFY2(dialog->rect().contains(box->geometry()), qPrintable(box->objectName()));
-            QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->objectName()));
+        // The outer size counts the frame; it grows beyond 4020 x 2070 only as far as the controls
+        // need in the font at hand (with a margin of 60 twips).
+        QRect around;
+        for (QWidget* control : QList<QWidget*>{dialog->Check1, dialog->Check5, dialog->Check3, dialog->Check6,
+                                                dialog->Check8, dialog->Command1}) {
+            QVERIFY2(dialog->rect().contains(control->geometry()), qPrintable(control->objectName()));
+            QVERIFY2(control->width() >= control->sizeHint().width() || control == dialog->Command1,
+                     qPrintable(control->objectName()));
+            around = around.united(control->geometry());
         }
-        QVERIFY(dialog->rect().contains(dialog->Command1->geometry()));
+        const QSize outer = dialog->frameGeometry().size();
+        const QSize frame = outer - dialog->size();
+        const QSize needed(around.right() + 1 + TwipsToPixels(60), around.bottom() + 1 + TwipsToPixels(60));
+        QCOMPARE(outer.width(), std::max(TwipsToPixels(4020), needed.width() + frame.width()));
+        QCOMPARE(outer.height(), std::max(TwipsToPixels(2070), needed.height() + frame.height()));
         QVERIFY(!(dialog->windowFlags() & Qt::WindowMaximizeButtonHint));
         QList<QWidget*> order;
         for (QWidget* w = dialog->Check1; order.size() < 6; w = w->nextInFocusChain())
