@@ -1,10 +1,13 @@
 // The bundled listings site: what it serves must suit the rewriting, the probe and the fault tests.
 #include "import/RewriteSlotPage.h"
+#include "model/ListingStore.h"
 #include "model/Region.h"
 #include "model/SiteAddress.h"
 #include "platform/CodePage932.h"
+#include "platform/FileSystem.h"
 #include "support/RunProcess.h"
 #include "support/SampleSite.h"
+#include "support/TempFolder.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <regex>
+#include <thread>
 
 namespace sorenta {
 namespace {
@@ -245,6 +249,29 @@ TEST(SampleSiteTest, LatencyDelaysEveryResponse)
     }
 }
 
+TEST(SampleSiteTest, ParallelConnectionsAreServedAtOnce)
+{
+    // Six requests on six connections wait out their latency side by side, not one after the other.
+    constexpr auto kLatency = std::chrono::milliseconds(1000);
+    SampleSite site({"--today", std::string(kToday), "--latency-ms", std::to_string(kLatency.count())});
+    std::vector<Fetched> results(SlotStartHours.size());
+    std::vector<std::thread> clients;
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t slot = 0; slot < SlotStartHours.size(); ++slot)
+        clients.emplace_back([&, slot] {
+            Client client;
+            results[slot] = client.Get(SlotAddress(site, "1113", "kyoto", SlotStartHours[slot]));
+        });
+    for (std::thread& client : clients)
+        client.join();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    for (const Fetched& result : results)
+        EXPECT_EQ(result.status, 200);
+    EXPECT_GE(elapsed, kLatency);
+    EXPECT_LT(elapsed, 4 * kLatency);
+    EXPECT_EQ(site.LogLines().size(), SlotStartHours.size());
+}
+
 TEST(SampleSiteTest, FaultModesBreakEveryRequestAfterTheGivenCount)
 {
     struct Case {
@@ -324,6 +351,46 @@ TEST(SampleSiteTest, BadArgumentsAreRefusedWithStatusTwo)
         EXPECT_EQ(result.status, 2) << arguments.front();
         EXPECT_FALSE(result.err.empty());
     }
+}
+
+}  // namespace
+}  // namespace sorenta
+
+namespace sorenta {
+namespace {
+
+TEST(SampleSiteStoreTest, GeneratedStoreHoldsWhatAnImportOfTheServedPagesWouldWrite)
+{
+    TempFolder store;
+    const ProcessResult generated =
+        RunProgram("sample-site", {"generate-store", store.path().string(), "--days", "2", "--today", std::string(kToday)});
+    ASSERT_EQ(generated.status, 0) << generated.err;
+    EXPECT_EQ(ListOrdinaryFiles(HtmlFolder(store.path())).size(), 47u * 2);
+
+    SampleSite site({"--today", std::string(kToday)});
+    Client client;
+    for (RegionIndex region : {1, 8, 47}) {
+        for (const Date day : {Date{2003, 11, 12}, Date{2003, 11, 13}}) {
+            std::string expected;
+            for (std::size_t slot = 0; slot < SlotStartHours.size(); ++slot) {
+                char monthDay[8];
+                std::snprintf(monthDay, sizeof monthDay, "%02d%02d", day.month, day.day);
+                const Fetched page = client.Get(SlotAddress(site, monthDay, RegionAt(region).SiteCode, SlotStartHours[slot]));
+                ASSERT_EQ(page.status, 200);
+                expected += RewriteSlotPage(page.body, slot == 0).section;
+            }
+            expected += "</TABLE></BODY></HTML>";
+            const std::string stored = ReadFileBytes(HtmlFolder(store.path()) / LocalPageName(0, region, day));
+            EXPECT_EQ(stored, expected) << LocalPageName(0, region, day);
+
+            // Every image the page shows is in the image folder.
+            const std::regex reference("IMG SRC=\"\\.\\./image/([^\"]*)\"");
+            for (auto it = std::sregex_iterator(stored.begin(), stored.end(), reference); it != std::sregex_iterator(); ++it)
+                EXPECT_TRUE(FileExists(ImageFolder(store.path()) / (*it)[1].str())) << (*it)[1];
+        }
+    }
+    for (std::string_view mark : {"shuwa.gif", "koe.gif", "asa.gif", "shinya.gif", "a.gif", "A.GIF"})
+        EXPECT_TRUE(ReadFileBytes(ImageFolder(store.path()) / mark).starts_with("GIF89a")) << mark;
 }
 
 }  // namespace

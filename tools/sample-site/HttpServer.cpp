@@ -244,12 +244,12 @@ bool HttpServer::WaitReadable(int fd, int timeoutMs) const
     }
 }
 
-bool HttpServer::PauseForLatency() const
+bool HttpServer::PauseForLatency(std::chrono::steady_clock::time_point arrived) const
 {
     if (latency_.count() <= 0)
         return !Stopping();
     // The stop pipe only becomes readable on Stop, so the wait is the latency itself.
-    const auto until = std::chrono::steady_clock::now() + latency_;
+    const auto until = arrived + latency_;
     while (true) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0)
@@ -351,6 +351,8 @@ void HttpServer::Serve(int fd)
         }
         buffer.erase(0, parsed.contentLength);
 
+        // The latency counts from the arrival of the request, as a slow network would.
+        const auto arrived = std::chrono::steady_clock::now();
         const bool head = parsed.request.method == "HEAD";
         HttpReply reply;
         if (parsed.request.method != "GET" && !head) {
@@ -360,7 +362,7 @@ void HttpServer::Serve(int fd)
         } else {
             reply = handler_(parsed.request);
         }
-        if (!PauseForLatency()) {
+        if (!PauseForLatency(arrived)) {
             Forget(fd);
             return;
         }

@@ -65,7 +65,7 @@ private:
 
     void Serve(int fd);
     bool WaitReadable(int fd, int timeoutMs) const;
-    bool PauseForLatency() const;
+    bool PauseForLatency(std::chrono::steady_clock::time_point arrived) const;
     bool Stopping() const;
     void HoldOpen(int fd) const;
     void Forget(int fd);

@@ -62,13 +62,13 @@ int LengthOf(Genre genre, Random& random)
     };
     switch (genre) {
     case Genre::News: return pick({5, 10, 10, 15, 15, 30});
-    case Genre::Drama: return pick({54, 60, 60, 114});
-    case Genre::Anime: return pick({25, 30});
-    case Genre::Variety: return pick({25, 30, 45, 54, 60});
-    case Genre::Sports: return pick({55, 115});
+    case Genre::Drama: return pick({55, 60, 60, 115});
+    case Genre::Anime: return pick({30, 30});
+    case Genre::Variety: return pick({30, 30, 45, 55, 60});
+    case Genre::Sports: return pick({60, 120});
     case Genre::Documentary: return pick({15, 25, 30, 45});
-    case Genre::Movie: return pick({114, 144});
-    case Genre::Information: return pick({10, 15, 25, 30, 45});
+    case Genre::Movie: return pick({115, 145});
+    case Genre::Information: return pick({10, 15, 20, 30, 45});
     case Genre::Education: return pick({10, 15, 20, 30});
     case Genre::Music: return pick({15, 30});
     case Genre::Shopping: return pick({15, 30});
@@ -169,10 +169,11 @@ std::string DescriptionOf(Genre genre, RegionIndex region, Random& random)
     if (genre == Genre::Closed || genre == Genre::Shopping)
         return GenreDescription(genre, region, random);
     std::string text = GenreDescription(genre, region, random);
-    text += random.Pick(kAsides);
-    text += random.Pick(kAsides);
-    if (random.Percent(50))
-        text += random.Pick(kAsides);
+    // Two or three different asides, each after a wide blank.
+    const int count = random.Percent(50) ? 3 : 2;
+    const int first = random.Below(static_cast<int>(kAsides.size()));
+    for (int i = 0; i < count; ++i)
+        text += "　" + kAsides[static_cast<std::size_t>((first + i * 5) % static_cast<int>(kAsides.size()))];
     return text;
 }
 

@@ -76,7 +76,7 @@ std::string Head(const SlotPageKey& key)
     return out;
 }
 
-std::string Navigation(const SlotPageKey& key)
+std::string Navigation(const SlotPageKey& key, bool compact)
 {
     const Region& region = RegionAt(key.region);
     std::string out;
@@ -91,6 +91,8 @@ std::string Navigation(const SlotPageKey& key)
 
     out += "<div class=\"nav\"><b>地域</b>：";
     for (RegionIndex other = 1; other <= kRegionCount; ++other) {
+        if (compact && other != key.region)
+            continue;
         const std::string name(RegionAt(other).DisplayName);
         if (other == key.region)
             out += "<b>" + name + "</b> ";
@@ -158,6 +160,17 @@ std::string_view SlotOnlyImage(int startHour, std::string_view& alt)
     }
 }
 
+std::string_view GenreColour(std::string_view genre)
+{
+    static constexpr std::pair<std::string_view, std::string_view> kColours[] = {
+        {"gn", "#f4f8ff"}, {"gd", "#fff4f4"}, {"ga", "#fffbe8"}, {"gv", "#f8fff0"}, {"gs", "#f0fff8"}, {"gc", "#f6f0ff"},
+        {"gm", "#fff0f8"}, {"gi", "#f8f8f8"}, {"ge", "#f0f8ff"}, {"gu", "#fff8f0"}, {"gh", "#fafafa"}, {"gx", "#dddddd"}};
+    for (const auto& [name, colour] : kColours)
+        if (name == genre)
+            return colour;
+    return "#ffffff";
+}
+
 std::string MarkTag(std::string_view path, std::string_view alt)
 {
     return "<IMG SRC=\"" + std::string(path) + "\" width=\"14\" height=\"14\" alt=\"" + std::string(alt) + "\">";
@@ -172,11 +185,12 @@ std::string ListingForm(const SlotPageKey& key, bool shortCells)
 
     std::string out;
     out += "<form name=\"your_station\">\n";
-    out += "<table class=\"tb\" border=\"0\" cellpadding=\"2\" cellspacing=\"1\" width=\"100%\">\n";
-    out += "<tr><td class=\"hr\" width=\"3%\">時</td>";
+    // Colours as attributes: the stored page keeps the table but not the style sheet of the head.
+    out += "<table class=\"tb\" border=\"0\" cellpadding=\"2\" cellspacing=\"1\" width=\"100%\" bgcolor=\"#aab4c8\">\n";
+    out += "<tr><td class=\"hr\" width=\"3%\" bgcolor=\"#335599\"><font color=\"#ffffff\">時</font></td>";
     const std::string width = std::to_string(97 / static_cast<int>(channels.size())) + "%";
     for (const Channel& channel : channels)
-        out += "<td class=\"ch\" width=\"" + width + "\"><IMG SRC=\"" + channel.logoPath + "\" width=\"60\" height=\"20\" alt=\""
+        out += "<td class=\"ch\" width=\"" + width + "\" bgcolor=\"#dde4f0\" align=\"center\"><IMG SRC=\"" + channel.logoPath + "\" width=\"60\" height=\"20\" alt=\""
             + channel.name + "\"><br>" + std::to_string(channel.number) + "ch " + channel.name + "</td>";
     out += "</tr>\n";
 
@@ -220,7 +234,7 @@ std::string ListingForm(const SlotPageKey& key, bool shortCells)
                 cell += MarkTag(slotImage, slotAlt);
                 slotImagePending = false;
             }
-            out += "<td valign=\"top\" class=\"" + genre + "\">" + cell + "</td>";
+            out += "<td valign=\"top\" class=\"" + genre + "\" bgcolor=\"" + std::string(GenreColour(genre)) + "\">" + cell + "</td>";
         }
         out += "</tr>\n";
     }
@@ -282,7 +296,7 @@ std::string DayIndex(const SlotPageKey& key, std::size_t lines)
 
 std::string BuildPage(const SlotPageKey& key, bool shortCells, std::string_view padding)
 {
-    const std::string top = Head(key) + Navigation(key) + (shortCells ? std::string() : Highlights(key))
+    const std::string top = Head(key) + Navigation(key, shortCells) + (shortCells ? std::string() : Highlights(key))
         + ListingForm(key, shortCells) + (shortCells ? std::string() : Guide(key));
     const std::string bottom = Footer() + std::string(padding) + "</BODY>\n</HTML>\n";
     std::string page = Utf8ToCp932(top + bottom);
