@@ -1,5 +1,7 @@
 #include "viewer/BrowserAddress.h"
 
+#include <QFileInfo>
+
 namespace sorenta {
 
 QUrl BrowserAddress(const QString& text)
@@ -18,7 +20,10 @@ QUrl BrowserAddress(const QString& text)
 bool ScriptsAllowedFor(const QUrl& address)
 {
     const QString scheme = address.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return true;
+    // A folder's listing is the browser's own page, drawn by its own script.
+    return address.isLocalFile() && QFileInfo(address.toLocalFile()).isDir();
 }
 
 }  // namespace sorenta

@@ -9,7 +9,8 @@ namespace sorenta {
 // path may end in "#L" and an anchor number, which becomes the fragment), or an address as typed.
 QUrl BrowserAddress(const QString& text);
 
-// Page scripts run only for web addresses; stored pages and other local files are shown without them.
+// Page scripts run only for web addresses (and the browser's own listing of a folder); stored pages
+// and other local files are shown without them.
 bool ScriptsAllowedFor(const QUrl& address);
 
 }  // namespace sorenta
