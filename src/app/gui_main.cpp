@@ -11,6 +11,8 @@
 #include "viewer/frmSorenta.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -30,6 +32,18 @@ int main(int argc, char* argv[])
     frmSorenta window(ViewerContext{programFolder, settings, clock, boxes, browser, dialogs, work, transfer});
     if (!window.Load())
         return 0;  // another instance runs
+    if (qEnvironmentVariableIsSet("GETSORENTA_STARTUP_PROBE")) {
+        // For bench/startup_bench.sh: report the first stored page shown, then end.
+        QObject::connect(browser, &QWebEngineView::loadFinished, &window, [browser, &window](bool ok) {
+            static bool reported = false;
+            if (!ok || reported || !browser->url().isLocalFile())
+                return;
+            reported = true;
+            std::puts("first stored page loaded");
+            std::fflush(stdout);
+            QTimer::singleShot(0, &window, &QWidget::close);
+        });
+    }
     window.ShowLoaded();
     return QApplication::exec();
 }

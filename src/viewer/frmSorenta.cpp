@@ -4,6 +4,7 @@
 #include "model/SiteAddress.h"
 #include "platform/FileSystem.h"
 #include "platform/gui/Twips.h"
+#include "store/StoredPageDeletion.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -372,23 +373,9 @@ void frmSorenta::ChooseRegion()
 
 void frmSorenta::DeleteOldPagesAtStart()
 {
-    List4->clear();
-    const std::filesystem::path html = HtmlFolder(programFolder_);
-    for (const std::string& name : ListOrdinaryFiles(html))
-        List4->addItem(Q(name));
-    const Date yesterday = clock_.Today().AddDays(-1);
-    for (int i = 0; i < List4->count(); ++i) {
-        const std::string name = S(List4->item(i)->text());
-        // A name that gives no date is left alone, and so is a file that cannot be deleted.
-        const std::optional<Date> date = PageDate(name);
-        if (!date)
-            continue;
-        ShowDateLabels();
-        if (*date < yesterday) {
-            std::error_code error;
-            std::filesystem::remove(html / name, error);
-        }
-    }
+    // Pages of yesterday and later stay; names that give no date and files that cannot be deleted
+    // are left as they are.
+    DeletePagesBefore(programFolder_, clock_.Today().AddDays(-1));
 }
 
 void frmSorenta::resizeEvent(QResizeEvent* event)

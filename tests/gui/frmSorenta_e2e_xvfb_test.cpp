@@ -1,0 +1,128 @@
+// End to end: the main window with the real browser view, the real import run and the sample site.
+// A first start on an empty program folder, 東京 chosen, 取込む pressed; afterwards the offered days
+// have their buttons and the browser shows the present hour. Leaves a screenshot in the build folder.
+#ifndef Q_MOC_RUN  // moc cannot read <chrono>
+#include "support/SampleSite.h"
+#endif
+#include "model/ListingStore.h"
+#include "model/SiteAddress.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/TempFolder.h"
+#include "viewer/MediaStoreTransfer.h"
+#include "viewer/ProgramDialogs.h"
+#include "viewer/QtWebBrowser.h"
+#include "viewer/SiteListingWork.h"
+#include "viewer/frmSorenta.h"
+
+#include <QDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+#include <unistd.h>
+
+using namespace sorenta;
+
+namespace {
+
+constexpr int kGenerousMs = 120000;
+
+// Closes every modal dialog of the program as soon as it is up (the settings dialog of a first start).
+class DialogCloser : public QObject {
+public:
+    DialogCloser()
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                closed.append(dialog->objectName());
+                dialog->reject();
+            }
+        });
+        timer_.start(20);
+    }
+    QStringList closed;
+
+private:
+    QTimer timer_;
+};
+
+}  // namespace
+
+class frmSorentaEndToEndTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstStartChooseTokyoAndImport()
+    {
+#if !__has_include("import/ImportRun.h")
+        QSKIP("the import run is not in the tree yet");
+#endif
+        SampleSite site({"--today", "2003/11/13"});
+        TempFolder folder;
+        const SettingsFile settings(SettingsFilePath(folder.path()));
+        settings.WriteIniString("Site", "listings", site.RootAddress());
+        settings.WriteIniString("Site", "weather", site.RootAddress());
+        settings.WriteIniString("Past", "windowstate", "0");
+        settings.WriteIniString("Past", "left", "0");
+        settings.WriteIniString("Past", "top", "0");
+        const FixedClock clock({{2003, 11, 13}, 20, 30});
+        ScriptedMessageBoxes boxes;
+        ProgramDialogs dialogs(folder.path(), settings, clock, boxes);
+        SiteListingWork work(folder.path(), settings, clock);
+        MediaStoreTransfer transfer(folder.path(), settings);
+        auto* browser = new QtWebBrowser([&settings] { return QString::fromStdString(ListingsSiteRoot(settings)); });
+
+        DialogCloser closer;
+        frmSorenta window(ViewerContext{folder.path(), settings, clock, boxes, browser, dialogs, work, transfer});
+        QVERIFY(window.Load());
+        QCOMPARE(closer.closed.size(), 1);  // the settings dialog of a first start
+        window.ShowLoaded();
+        window.resize(1400, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(boxes.shown, QStringList{"初めに放送地域を指定してください"});
+
+        window.findChild<QListWidget*>("List2")->setCurrentRow(7);
+        QCOMPARE(window.ChosenRegion(), 8);
+
+        QSignalSpy ended(&window, &frmSorenta::importRunEnded);
+        QSignalSpy loaded(browser, &QWebEngineView::loadFinished);
+        window.findChild<QPushButton*>("Command1")->click();
+        QCOMPARE(window.findChild<QPushButton*>("Command1")->text(), QString("中止"));
+        QVERIFY(ended.wait(kGenerousMs));
+        QCOMPARE(boxes.shown.size(), 1);  // no failure message
+
+        // The site offers yesterday .. today + 7: buttons 0..8 of 11/12 .. 11/24.
+        for (int i = 0; i < 13; ++i) {
+            auto* button = window.findChild<QPushButton*>(QStringLiteral("Command5_%1").arg(i));
+            QVERIFY2(button->isEnabled() == (i <= 8), qPrintable(button->text()));
+        }
+        QVERIFY(std::filesystem::exists(HtmlFolder(folder.path()) / "0820031113.htm"));
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && browser->LocationURL().endsWith("0820031113.htm#L19")
+                                     && browser->LocationName() != browser->LocationURL(),
+                                 kGenerousMs);
+        QVERIFY(browser->url().isLocalFile());
+
+        // Hour 21 of the same page, and the picture of the page's marks comes from the image folder.
+        loaded.clear();
+        window.findChild<QPushButton*>("Command6_16")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(browser->LocationURL().endsWith("#L20"), kGenerousMs);
+
+        const QString shot = QStringLiteral(GETSORENTA_BIN_DIR "/../frmSorenta_e2e.png");
+        QVERIFY(window.grab().save(shot));
+        qInfo("screenshot: %s", qPrintable(shot));
+        window.close();
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-background-networking --disable-component-update --disable-sync");
+    QApplication application(argc, argv);
+    frmSorentaEndToEndTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "frmSorenta_e2e_xvfb_test.moc"
