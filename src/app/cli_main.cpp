@@ -16,6 +16,9 @@ constexpr std::array kCommands{
     &kPageNameCommand,
     &kIniCommand,
     &kDeleteCommand,
+    &kMediaExportCommand,
+    &kMediaImportCommand,
+    &kUnlhaCommand,
 };
 
 void PrintHelp(std::ostream& out)

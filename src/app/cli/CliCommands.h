@@ -10,5 +10,8 @@ extern const CliCommand kAddressCommand;
 extern const CliCommand kPageNameCommand;
 extern const CliCommand kIniCommand;
 extern const CliCommand kDeleteCommand;
+extern const CliCommand kMediaExportCommand;
+extern const CliCommand kMediaImportCommand;
+extern const CliCommand kUnlhaCommand;
 
 }  // namespace sorenta::cli

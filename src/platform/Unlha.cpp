@@ -1,0 +1,59 @@
+#include "platform/Unlha.h"
+
+#include "platform/lzh/AddToArchive.h"
+#include "platform/lzh/ExtractArchive.h"
+#include "platform/lzh/UnlhaCommandLine.h"
+
+#include <cstring>
+#include <exception>
+
+namespace sorenta {
+
+namespace {
+
+// Copies the report, cut so that no UTF-8 character is split, and ends it with NUL.
+void WriteReport(const std::string& report, char* buffer, std::uint32_t size)
+{
+    if (buffer == nullptr || size == 0)
+        return;
+    std::size_t length = std::min<std::size_t>(report.size(), size - 1);
+    if (length < report.size())
+        while (length > 0 && (static_cast<unsigned char>(report[length]) & 0xC0) == 0x80)
+            --length;
+    std::memcpy(buffer, report.data(), length);
+    buffer[length] = '\0';
+}
+
+lzh::ArchiveResult Run(const char* commandLine)
+{
+    if (commandLine == nullptr)
+        return {lzh::kArchiveBadCommand, "no command line"};
+    const std::optional<lzh::UnlhaCommand> command = lzh::ParseUnlhaCommandLine(commandLine);
+    if (!command)
+        return {lzh::kArchiveBadCommand, std::string("command line not understood: ") + commandLine};
+    if (command->command == 'a')
+        return lzh::AddToArchive(command->archive, command->folder, command->pattern);
+    return lzh::ExtractArchive(command->archive, command->folder);
+}
+
+}  // namespace
+
+std::int32_t Unlha(void* /*owner*/, const char* commandLine, char* outputBuffer, std::uint32_t bufferSize)
+{
+    lzh::ArchiveResult result;
+    try {
+        result = Run(commandLine);
+    } catch (const std::exception& error) {
+        result = {lzh::kArchiveCannotOpen, error.what()};
+    }
+    WriteReport(result.report, outputBuffer, bufferSize);
+    return result.code;
+}
+
+bool ArchiverAvailable()
+{
+    // The encoder is part of this program and the reader library is linked in at build time.
+    return true;
+}
+
+}  // namespace sorenta

@@ -1,0 +1,125 @@
+// The import of a store copy from removable media, from plain folders or from two LZH archives.
+#include "model/ListingStore.h"
+#include "platform/FileSystem.h"
+#include "platform/Unlha.h"
+#include "store/CopyFileReplacing.h"
+#include "store/MediaPaths.h"
+#include "store/MediaTransferUi.h"
+
+namespace sorenta {
+
+namespace {
+
+constexpr std::string_view kPlainPrompt = "コピー元の「Lumadata」フォルダを指定して下さい。\r\n(オプション=圧縮なし)";
+constexpr std::string_view kCompressedPrompt = "コピー元の「Lumadata」フォルダを指定して下さい。\r\n(オプション=圧縮あり)";
+constexpr std::string_view kWrongFolder = "フォルダ名が違います";
+constexpr std::string_view kNoPageArchive = "html.lzhファイルがありません";
+constexpr std::string_view kNoImageArchive = "image.lzhファイルがありません";
+constexpr std::string_view kReadFailed = "読込みに失敗しました。";
+constexpr std::string_view kArchiveReadFailed =
+    "読込みに失敗しました。\r\nLumadataフォルダの中に\r\nhtml.lzhとimage.lzhがあるか確認してください";
+
+std::string DoneMessage(const std::string& source) { return "「" + source + "」\r\nから読み込みました"; }
+
+// Copies every ordinary file of from into the store folder to; false when any copy failed.
+bool CopyOrdinaryFiles(const std::string& from, const std::filesystem::path& to, bool& empty)
+{
+    const std::vector<std::string> names = ListOrdinaryFiles(from);
+    empty = names.empty();
+    bool ok = true;
+    for (const std::string& name : names)
+        ok = CopyFileReplacing(JoinPath(from, name), to / name) && ok;
+    return ok;
+}
+
+MediaTransferOutcome PlainImport(const std::filesystem::path& programFolder, RememberedFolders& folders,
+                                 MediaTransferUi& ui)
+{
+    const std::string chosen = ui.ChooseFolder(std::string(kPlainPrompt), folders.loaddir);
+    if (chosen.empty())
+        return MediaTransferOutcome::Cancelled;
+    if (!PassesMediaNameCheck(chosen)) {
+        ui.ShowMessage(std::string(kWrongFolder));
+        return MediaTransferOutcome::WrongFolder;
+    }
+    folders.loaddir = chosen;
+    const std::string source = chosen;
+
+    bool failed = false;
+    bool nothingMore = false;
+    ui.RunWork([&] {
+        bool empty = false;
+        failed = !CopyOrdinaryFiles(JoinPath(source, "html"), HtmlFolder(programFolder), empty);
+        if (empty) {
+            nothingMore = true;
+            return;
+        }
+        failed = !CopyOrdinaryFiles(JoinPath(source, "image"), ImageFolder(programFolder), empty) || failed;
+        nothingMore = empty;
+    });
+    if (nothingMore) {
+        if (!failed)
+            return MediaTransferOutcome::NothingToCopy;
+        ui.ShowMessage(std::string(kReadFailed));
+        return MediaTransferOutcome::Failed;
+    }
+    // The pages read in are shown behind the message.
+    ui.RefreshViewer();
+    if (failed) {
+        ui.ShowMessage(std::string(kReadFailed));
+        return MediaTransferOutcome::Failed;
+    }
+    ui.ShowMessage(DoneMessage(source));
+    return MediaTransferOutcome::Done;
+}
+
+MediaTransferOutcome CompressedImport(const std::filesystem::path& programFolder, RememberedFolders& folders,
+                                      MediaTransferUi& ui)
+{
+    const std::string chosen = ui.ChooseFolder(std::string(kCompressedPrompt), folders.loadlzhdir);
+    if (chosen.empty())
+        return MediaTransferOutcome::Cancelled;
+    if (!PassesMediaNameCheck(chosen)) {
+        ui.ShowMessage(std::string(kWrongFolder));
+        return MediaTransferOutcome::WrongFolder;
+    }
+    const std::string pageArchive = JoinPath(chosen, "html.lzh");
+    const std::string imageArchive = JoinPath(chosen, "image.lzh");
+    if (!FileExists(pageArchive)) {
+        ui.ShowMessage(std::string(kNoPageArchive));
+        return MediaTransferOutcome::MissingArchive;
+    }
+    if (!FileExists(imageArchive)) {
+        ui.ShowMessage(std::string(kNoImageArchive));
+        return MediaTransferOutcome::MissingArchive;
+    }
+    folders.loadlzhdir = chosen;
+    const std::string source = chosen;
+
+    bool failed = false;
+    ui.RunWork([&] {
+        const std::string pages = "e \"" + pageArchive + "\" \"" + JoinPath(HtmlFolder(programFolder).string(), "") + "\"";
+        const std::string images = "e \"" + imageArchive + "\" \"" + JoinPath(ImageFolder(programFolder).string(), "") + "\"";
+        const bool pagesFailed = Unlha(nullptr, pages.c_str(), nullptr, 1024) != 0;
+        const bool imagesFailed = Unlha(nullptr, images.c_str(), nullptr, 1024) != 0;
+        failed = pagesFailed || imagesFailed;
+    });
+    if (failed) {
+        ui.ShowMessage(std::string(kArchiveReadFailed));
+        return MediaTransferOutcome::Failed;
+    }
+    ui.ShowMessage(DoneMessage(source));
+    return MediaTransferOutcome::Done;
+}
+
+}  // namespace
+
+MediaTransferOutcome ImportFromMedia(const std::filesystem::path& programFolder, const SettingsFile& settings,
+                                     RememberedFolders& folders, MediaTransferUi& ui)
+{
+    if (settings.ReadIniInt("Past", "check6", 0) == 0)
+        return PlainImport(programFolder, folders, ui);
+    return CompressedImport(programFolder, folders, ui);
+}
+
+}  // namespace sorenta

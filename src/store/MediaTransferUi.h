@@ -1,0 +1,51 @@
+#pragma once
+
+#include "model/SettingsFile.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace sorenta {
+
+// What the export and the import ask of the window that runs them (the GUI and the command-line
+// tool each give their own).
+class MediaTransferUi {
+public:
+    virtual ~MediaTransferUi() = default;
+    // The folder picker (empty text = cancelled). prompt uses CR LF between its lines.
+    virtual std::string ChooseFolder(const std::string& prompt, const std::string& startFolder) = 0;
+    virtual void ShowMessage(const std::string& text) = 0;            // OK box, no icon
+    // Runs the copying/archiving; the GUI runs it off the UI thread and keeps painting meanwhile.
+    virtual void RunWork(const std::function<void()>& work) = 0;
+    // After a plain import copied files and before its message: RefreshDayButtons + GoToCurrentHour.
+    virtual void RefreshViewer() = 0;
+};
+
+// The four remembered folders of the main window (section "Past": savedir, loaddir, savelzhdir,
+// loadlzhdir). The export and the import update them; the main window saves them when it closes.
+struct RememberedFolders {
+    std::string savedir, loaddir, savelzhdir, loadlzhdir;
+};
+
+// How a run ended; the caller needs it only to tell success from failure (the command-line tool).
+enum class MediaTransferOutcome {
+    Cancelled,       // no folder chosen
+    NothingToCopy,   // a store or source folder without files: nothing shown
+    Done,            // the completion message was shown
+    Failed,          // the failure message was shown
+    WrongFolder,     // "フォルダ名が違います"
+    MissingArchive,  // "html.lzhファイルがありません" or "image.lzhファイルがありません"
+};
+
+// The export to removable media ("書"): the store as plain folders or, when "check6" of section
+// "Past" is not 0, as the archives html.lzh and image.lzh, in the folder "Lumadata" under the chosen one.
+MediaTransferOutcome ExportToMedia(const std::filesystem::path& programFolder, const SettingsFile& settings,
+                                   RememberedFolders& folders, MediaTransferUi& ui);
+
+// The import from removable media ("読"): reads back what the export wrote, from the chosen
+// "Lumadata" folder, into the store.
+MediaTransferOutcome ImportFromMedia(const std::filesystem::path& programFolder, const SettingsFile& settings,
+                                     RememberedFolders& folders, MediaTransferUi& ui);
+
+}  // namespace sorenta
