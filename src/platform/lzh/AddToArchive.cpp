@@ -93,6 +93,17 @@ void MakeMembers(const std::filesystem::path& folder, std::vector<NewMember>& me
     work();
 }
 
+// True when the file's bytes at a member's place are the header that liblhasa decoded there. liblhasa
+// hands the header over with the two bytes of its own CRC cleared, so those may differ.
+bool SameHeader(const std::string& fileBytes, const std::string& decoded)
+{
+    int cleared = 0;
+    for (std::size_t i = 0; i < decoded.size(); ++i)
+        if (fileBytes[i] != decoded[i] && (decoded[i] != '\0' || ++cleared > 2))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 std::filesystem::path ArchiveFileName(const std::filesystem::path& archive)
@@ -145,7 +156,7 @@ ArchiveResult AddToArchive(const std::filesystem::path& archive, const std::file
                 continue;
             std::string raw;
             if (!reader.ReadRaw(member.offset, member.rawHeader.size() + member.compressedLength, raw) ||
-                raw.compare(0, member.rawHeader.size(), member.rawHeader) != 0)
+                !SameHeader(raw, member.rawHeader))
                 return {kArchiveCannotOpen, "cannot update " + target.string()};
             kept.push_back(std::move(raw));
         }

@@ -1,0 +1,320 @@
+#include "platform/Unlha.h"
+#include "platform/lzh/Crc16.h"
+#include "platform/lzh/LhaReader.h"
+#include "platform/lzh/MemberName.h"
+#include "platform/lzh/UnlhaCommandLine.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+namespace sorenta {
+namespace {
+
+using lzh::ParseUnlhaCommandLine;
+
+TEST(UnlhaCommandLine, AcceptsTheTwoFormsOnly)
+{
+    struct Case {
+        const char* line;
+        char command;  // 0 = refused
+        const char* archive;
+        const char* folder;
+        const char* pattern;
+    };
+    for (const Case& c : {
+             Case{R"(a "/m/Lumadata/html" "/p/html/*")", 'a', "/m/Lumadata/html", "/p/html", "*"},
+             Case{R"(a "/m/x.lzh" "/*.htm")", 'a', "/m/x.lzh", "/", "*.htm"},
+             Case{R"(e "/m/Lumadata/html.lzh" "/p/html/")", 'e', "/m/Lumadata/html.lzh", "/p/html", ""},
+             Case{R"(e "/m/a b.lzh" "/p/html")", 'e', "/m/a b.lzh", "/p/html", ""},
+             Case{R"(e "/m/a.lzh" "/")", 'e', "/m/a.lzh", "/", ""},
+             Case{R"(x "/m/a.lzh" "/p/")", 0, "", "", ""},
+             Case{R"(a  "/m/a" "/p/*")", 0, "", "", ""},
+             Case{R"(a "/m/a"  "/p/*")", 0, "", "", ""},
+             Case{R"(a "/m/a" "/p/*" )", 0, "", "", ""},
+             Case{R"(a "/m/a" "/p/*" -r)", 0, "", "", ""},
+             Case{R"(a /m/a "/p/*")", 0, "", "", ""},
+             Case{R"(a "" "/p/*")", 0, "", "", ""},
+             Case{R"(a "/m/a" "/p/")", 0, "", "", ""},
+             Case{R"(a "/m/a" "*")", 0, "", "", ""},
+             Case{R"(e "/m/a.lzh")", 0, "", "", ""},
+             Case{R"(e "/m/a.lzh" "/p/)", 0, "", "", ""},
+             Case{"", 0, "", "", ""},
+         }) {
+        SCOPED_TRACE(c.line);
+        const auto parsed = ParseUnlhaCommandLine(c.line);
+        if (c.command == 0) {
+            EXPECT_FALSE(parsed.has_value());
+            EXPECT_NE(Unlha(nullptr, c.line, nullptr, 0), 0);
+            continue;
+        }
+        ASSERT_TRUE(parsed.has_value());
+        EXPECT_EQ(parsed->command, c.command);
+        EXPECT_EQ(parsed->archive, c.archive);
+        EXPECT_EQ(parsed->folder, c.folder);
+        EXPECT_EQ(parsed->pattern, c.pattern);
+    }
+}
+
+TEST(UnlhaMemberName, LastSegmentOnly)
+{
+    struct Case {
+        std::string stored;
+        std::optional<std::string> name;
+    };
+    for (const Case& c : {Case{"page.htm", "page.htm"}, Case{"dir/sub/page.htm", "page.htm"},
+                          Case{"..\\..\\evil.htm", "evil.htm"}, Case{"a\\..\\b", "b"}, Case{"/abs", "abs"},
+                          Case{"../", std::nullopt}, Case{"x/..", std::nullopt}, Case{".", std::nullopt},
+                          Case{"", std::nullopt}, Case{std::string("a\0b", 3), std::nullopt},
+                          // 0x95 0x5C is one character of code page 932 (表), not a folder separator.
+                          Case{"\x95\x5c.gif", "表.gif"}, Case{"dir\\\x95\x5c.gif", "表.gif"},
+                          Case{"\xe7\x95\xaa\xe7\xb5\x84.htm", "番組.htm"}}) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(lzh::ExtractionName(c.stored), c.name);
+    }
+}
+
+// The bytes of a level-2 member with any extensions, for archives that our writer would never make.
+std::string CraftedMember(const std::string& method, const std::string& data,
+                          const std::vector<std::pair<int, std::string>>& extensions, char os = 'U')
+{
+    auto le16 = [](std::string& out, std::size_t v) {
+        out.push_back(static_cast<char>(v & 0xFF));
+        out.push_back(static_cast<char>((v >> 8) & 0xFF));
+    };
+    auto le32 = [&](std::string& out, std::size_t v) {
+        le16(out, v & 0xFFFF);
+        le16(out, v >> 16);
+    };
+    std::string h;
+    le16(h, 0);
+    h += method;
+    le32(h, data.size());
+    le32(h, data.size());
+    le32(h, 1700000000);
+    h.push_back(0x20);
+    h.push_back(2);
+    le16(h, lzh::Crc16(data.data(), data.size()));
+    h.push_back(os);
+    le16(h, 5);
+    h.push_back(0);
+    const std::size_t crcAt = h.size();
+    le16(h, 0);
+    for (const auto& [type, bytes] : extensions) {
+        le16(h, 3 + bytes.size());
+        h.push_back(static_cast<char>(type));
+        h += bytes;
+    }
+    le16(h, 0);
+    h[0] = static_cast<char>(h.size() & 0xFF);
+    h[1] = static_cast<char>(h.size() >> 8);
+    const std::uint16_t crc = lzh::Crc16(h.data(), h.size());
+    h[crcAt] = static_cast<char>(crc & 0xFF);
+    h[crcAt + 1] = static_cast<char>(crc >> 8);
+    return h + data;
+}
+
+std::string StoredFile(const std::string& name, const std::string& data)
+{
+    return CraftedMember("-lh0-", data, {{0x01, name}});
+}
+
+std::set<std::string> FilesUnder(const std::filesystem::path& root)
+{
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        files.insert(std::filesystem::relative(entry.path(), root).string());
+    return files;
+}
+
+class UnlhaArchiveTest : public ::testing::Test {
+protected:
+    TempFolder temp;
+    std::filesystem::path source = temp / "source";
+    std::filesystem::path media = temp / "media";
+    std::filesystem::path store = temp / "box" / "store";
+
+    void SetUp() override
+    {
+        std::filesystem::create_directories(source);
+        std::filesystem::create_directories(media);
+        std::filesystem::create_directories(store);
+    }
+
+    static std::int32_t Run(const std::string& line, std::string* report = nullptr)
+    {
+        char buffer[1024];
+        const std::int32_t result = Unlha(nullptr, line.c_str(), buffer, sizeof buffer);
+        if (report != nullptr)
+            *report = buffer;
+        return result;
+    }
+
+    std::string Add(const std::filesystem::path& archive, const std::filesystem::path& folder, const char* pattern = "*")
+    {
+        return "a \"" + archive.string() + "\" \"" + folder.string() + "/" + pattern + "\"";
+    }
+    std::string Extract(const std::filesystem::path& archive, const std::filesystem::path& folder)
+    {
+        return "e \"" + archive.string() + "\" \"" + folder.string() + "/\"";
+    }
+};
+
+TEST_F(UnlhaArchiveTest, AddAppendsTheExtensionAndTakesOrdinaryFilesOnly)
+{
+    WriteFileBytes(source / "0820031113.htm", "<html>page</html>");
+    WriteFileBytes(source / "logo.gif", "GIF89a");
+    WriteFileBytes(source / ".hidden", "secret");
+    std::filesystem::create_directory(source / "folder");
+    std::filesystem::create_symlink(source / "logo.gif", source / "link.gif");
+
+    std::string report;
+    ASSERT_EQ(Run(Add(media / "html", source), &report), 0) << report;
+    EXPECT_FALSE(std::filesystem::exists(media / "html"));
+    ASSERT_TRUE(std::filesystem::exists(media / "html.lzh"));
+    EXPECT_NE(report.find("2 added"), std::string::npos) << report;
+
+    ASSERT_EQ(Run(Extract(media / "html.lzh", store)), 0);
+    EXPECT_EQ(FilesUnder(store), (std::set<std::string>{"0820031113.htm", "logo.gif"}));
+    EXPECT_EQ(ReadFileBytes(store / "0820031113.htm"), "<html>page</html>");
+
+    // A pattern picks files; a name with an extension is used as it is.
+    ASSERT_EQ(Run(Add(media / "pages.arc", source, "*.htm")), 0);
+    lzh::LhaReader reader;
+    ASSERT_TRUE(reader.Open(media / "pages.arc"));
+    lzh::MemberInfo member;
+    ASSERT_TRUE(reader.Next(member));
+    EXPECT_EQ(member.storedName, "0820031113.htm");
+    EXPECT_FALSE(reader.Next(member));
+}
+
+TEST_F(UnlhaArchiveTest, AddReplacesMembersOfTheSameNameAndKeepsOthers)
+{
+    WriteFileBytes(source / "a.htm", "first a");
+    WriteFileBytes(source / "b.htm", "first b");
+    ASSERT_EQ(Run(Add(media / "html", source)), 0);
+    std::filesystem::remove(source / "a.htm");
+    WriteFileBytes(source / "b.htm", "second b, longer than the first");
+    WriteFileBytes(source / "c.htm", "new c");
+    ASSERT_EQ(Run(Add(media / "html", source)), 0);
+
+    ASSERT_EQ(Run(Extract(media / "html.lzh", store)), 0);
+    EXPECT_EQ(FilesUnder(store), (std::set<std::string>{"a.htm", "b.htm", "c.htm"}));
+    EXPECT_EQ(ReadFileBytes(store / "a.htm"), "first a");
+    EXPECT_EQ(ReadFileBytes(store / "b.htm"), "second b, longer than the first");
+    // No temporary file stays beside the archive.
+    EXPECT_EQ(FilesUnder(media), (std::set<std::string>{"html.lzh"}));
+}
+
+TEST_F(UnlhaArchiveTest, NamesAreStoredInCodePage932)
+{
+    WriteFileBytes(source / "番組表.htm", "x");
+    ASSERT_EQ(Run(Add(media / "html", source)), 0);
+    lzh::LhaReader reader;
+    ASSERT_TRUE(reader.Open(media / "html.lzh"));
+    lzh::MemberInfo member;
+    ASSERT_TRUE(reader.Next(member));
+    EXPECT_EQ(member.storedName, "\x94\xd4\x91\x67\x95\x5c.htm");
+    ASSERT_EQ(Run(Extract(media / "html.lzh", store)), 0);
+    EXPECT_TRUE(std::filesystem::exists(store / "番組表.htm"));
+}
+
+TEST_F(UnlhaArchiveTest, FailuresReportAndLeaveTheArchive)
+{
+    std::string report;
+    EXPECT_NE(Run(Add(media / "html", temp / "missing"), &report), 0);
+    EXPECT_FALSE(report.empty());
+    EXPECT_NE(Run(Extract(media / "missing.lzh", store), &report), 0);
+    EXPECT_NE(report.find("missing.lzh"), std::string::npos);
+
+    // A damaged archive is not updated.
+    WriteFileBytes(media / "bad.lzh", "this is not an archive");
+    WriteFileBytes(source / "a.htm", "a");
+    EXPECT_NE(Run(Add(media / "bad", source)), 0);
+    EXPECT_EQ(ReadFileBytes(media / "bad.lzh"), "this is not an archive");
+    EXPECT_NE(Run(Extract(media / "bad.lzh", store)), 0);
+
+    // The report is cut to the buffer and always ends with NUL.
+    char small[8];
+    std::memset(small, 'x', sizeof small);
+    EXPECT_NE(Unlha(nullptr, "nonsense", small, sizeof small), 0);
+    EXPECT_EQ(std::strlen(small), 7u);
+    EXPECT_NE(Unlha(nullptr, nullptr, nullptr, 1024), 0);
+}
+
+TEST_F(UnlhaArchiveTest, ExtractsArchivesOfAnotherArchiver)
+{
+    const std::filesystem::path data = std::filesystem::path(GETSORENTA_TEST_DATA) / "lzh";
+    for (const char* name : {"lh5_level0.lzh", "lh5_level1.lzh", "lh5_level2.lzh", "lh6_level2.lzh", "lh7_level2.lzh",
+                             "lh0_level2.lzh"}) {
+        SCOPED_TRACE(name);
+        TempFolder into;
+        std::string report;
+        ASSERT_EQ(Run(Extract(data / name, into.path()), &report), 0) << report;
+        EXPECT_EQ(FilesUnder(into.path()), (std::set<std::string>{"short.txt", "page.htm", "mark.gif"}));
+        for (const char* file : {"short.txt", "page.htm", "mark.gif"})
+            EXPECT_TRUE(ReadFileBytes(into / file) == ReadFileBytes(data / "files" / file)) << file;
+    }
+}
+
+TEST_F(UnlhaArchiveTest, NamesThatTryToLeaveTheFolderWriteNothingOutside)
+{
+    const std::string permissions("\xff\xa1", 2);  // a symbolic link, rwxrwxrwx
+    std::string archive;
+    archive += StoredFile("../x", "up one");
+    archive += StoredFile("/abs", "absolute");
+    archive += StoredFile("a\\..\\b", "backslashes");
+    archive += StoredFile("..\\..\\c", "backslashes up");
+    archive += StoredFile("..", "dots");
+    archive += CraftedMember("-lhd-", "", {{0x50, permissions}, {0x02, std::string("lnk|..\xff..\xff" "outside", 17)}});
+    archive += CraftedMember("-lhd-", "", {{0x02, "sub\xff"}});
+    archive += StoredFile(std::string("nul\0name", 8), "nul");
+    archive += StoredFile("ok.htm", "fine");
+    archive.push_back('\0');
+    WriteFileBytes(media / "crafted.lzh", archive);
+
+    const std::set<std::string> before = FilesUnder(temp.path());
+    std::string report;
+    ASSERT_EQ(Run(Extract(media / "crafted.lzh", store), &report), 0) << report;
+    std::set<std::string> after = FilesUnder(temp.path());
+    std::set<std::string> added;
+    for (const std::string& path : after)
+        if (!before.contains(path))
+            added.insert(path);
+    // liblhasa turns "/" inside a file name into "_"; backslashes leave only the last segment.
+    EXPECT_EQ(added, (std::set<std::string>{"box/store/.._x", "box/store/_abs", "box/store/b", "box/store/c",
+                                            "box/store/ok.htm"}));
+    EXPECT_EQ(ReadFileBytes(store / "b"), "backslashes");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(store))
+        EXPECT_TRUE(entry.is_regular_file() && !entry.is_symlink()) << entry.path();
+}
+
+TEST_F(UnlhaArchiveTest, ACorruptedMemberFailsAndLeavesTheEarlierFile)
+{
+    WriteFileBytes(source / "page.htm", std::string(5000, 'p') + "the new page");
+    WriteFileBytes(source / "other.htm", "other");
+    ASSERT_EQ(Run(Add(media / "html", source)), 0);
+    std::string archive = ReadFileBytes(media / "html.lzh");
+    // Flip a byte in the compressed data of page.htm (the second member, sorted by name).
+    const std::size_t at = archive.rfind("page.htm") + 8 + 5 + 2 + 4;
+    ASSERT_LT(at, archive.size() - 2);
+    archive[at] = static_cast<char>(archive[at] ^ 0x5A);
+    WriteFileBytes(media / "html.lzh", archive);
+
+    WriteFileBytes(store / "page.htm", "the earlier page");
+    std::string report;
+    EXPECT_NE(Run(Extract(media / "html.lzh", store), &report), 0);
+    EXPECT_NE(report.find("page.htm"), std::string::npos) << report;
+    EXPECT_EQ(ReadFileBytes(store / "page.htm"), "the earlier page");
+    EXPECT_EQ(ReadFileBytes(store / "other.htm"), "other");
+    EXPECT_EQ(FilesUnder(store), (std::set<std::string>{"other.htm", "page.htm"}));
+
+    // A cut-off archive fails too.
+    WriteFileBytes(media / "short.lzh", archive.substr(0, archive.size() / 2));
+    EXPECT_NE(Run(Extract(media / "short.lzh", store)), 0);
+}
+
+}  // namespace
+}  // namespace sorenta
