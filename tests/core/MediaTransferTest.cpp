@@ -1,0 +1,314 @@
+#include "model/ListingStore.h"
+#include "platform/Unlha.h"
+#include "store/MediaPaths.h"
+#include "store/MediaTransferUi.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+
+namespace sorenta {
+namespace {
+
+// Answers the folder picker from a queue and records what the export and import asked and showed.
+class ScriptedTransferUi final : public MediaTransferUi {
+public:
+    std::string ChooseFolder(const std::string& prompt, const std::string& startFolder) override
+    {
+        prompts.push_back(prompt);
+        startFolders.push_back(startFolder);
+        events.push_back("choose");
+        if (answers.empty())
+            return {};
+        std::string answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void ShowMessage(const std::string& text) override
+    {
+        messages.push_back(text);
+        events.push_back("message");
+    }
+    void RunWork(const std::function<void()>& work) override
+    {
+        events.push_back("work");
+        work();
+    }
+    void RefreshViewer() override { events.push_back("refresh"); }
+
+    std::deque<std::string> answers;
+    std::vector<std::string> prompts, startFolders, messages, events;
+};
+
+std::map<std::string, std::string> FilesOf(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        files[entry.path().filename().string()] = ReadFileBytes(entry.path());
+    return files;
+}
+
+class MediaTransferTest : public ::testing::Test {
+protected:
+    TempFolder temp;
+    std::filesystem::path home = temp / "home";
+    std::filesystem::path other = temp / "other";
+    std::filesystem::path usb = temp / "usb";
+    SettingsFile settings{SettingsFilePath(home)};
+    SettingsFile otherSettings{SettingsFilePath(other)};
+    RememberedFolders folders;
+    ScriptedTransferUi ui;
+
+    void SetUp() override
+    {
+        for (const auto& folder : {HtmlFolder(home), ImageFolder(home), HtmlFolder(other), ImageFolder(other), usb})
+            std::filesystem::create_directories(folder);
+    }
+
+    void FillStore()
+    {
+        std::string page = "<html>";
+        for (int i = 0; i < 2000; ++i)
+            page += "<tr><td>" + std::to_string(i % 24) + "時 番組</td></tr>";
+        WriteFileBytes(HtmlFolder(home) / "0820031113.htm", page);
+        WriteFileBytes(HtmlFolder(home) / "0820031114.htm", page + "second day");
+        WriteFileBytes(ImageFolder(home) / "logo.gif", "GIF89a logo");
+        WriteFileBytes(ImageFolder(home) / "ji.gif", "GIF89a mark");
+    }
+
+    void Compressed(const SettingsFile& file) { ASSERT_TRUE(file.WriteIniString("Past", "check6", "1")); }
+
+    std::string Usb(const std::string& rest = "") const { return usb.string() + rest; }
+};
+
+TEST(MediaPaths, TrailingNameCutAndNameCheck)
+{
+    struct Cut {
+        const char* chosen;
+        const char* target;
+    };
+    for (const Cut& c : {Cut{"/media/usb/Lumadata", "/media/usb/"}, Cut{"/media/usb", "/media/usb"},
+                         Cut{"/media/MyLumadata", "/media/My"}, Cut{"/media/LUMADATA", "/media/LUMADATA"},
+                         Cut{"/media/Lumadata/html", "/media/Lumadata/html"}, Cut{"/Lumadata", "/"}}) {
+        EXPECT_EQ(CutTrailingMediaFolderName(c.chosen), c.target) << c.chosen;
+    }
+    struct Check {
+        const char* chosen;
+        bool passes;
+    };
+    for (const Check& c : {Check{"/media/Lumadata", true}, Check{"/media/", false}, Check{"/media/lumadata", false},
+                           Check{"/media/Lumadata/html", true}, Check{"/media/old Lumadata copy", true}}) {
+        EXPECT_EQ(PassesMediaNameCheck(c.chosen), c.passes) << c.chosen;
+    }
+    EXPECT_EQ(JoinPath("/", "Lumadata/html"), "/Lumadata/html");
+    EXPECT_EQ(JoinPath("/media/usb/", "Lumadata"), "/media/usb/Lumadata");
+    EXPECT_EQ(JoinPath("/media/usb", "Lumadata"), "/media/usb/Lumadata");
+}
+
+TEST_F(MediaTransferTest, PlainRoundTrip)
+{
+    FillStore();
+    WriteFileBytes(HtmlFolder(other) / "0820031114.htm", "older copy");
+    WriteFileBytes(HtmlFolder(other) / "0120031101.htm", "only here");
+
+    ui.answers = {Usb()};
+    EXPECT_EQ(ExportToMedia(home, settings, folders, ui), MediaTransferOutcome::Done);
+    EXPECT_EQ(ui.prompts.at(0),
+              "コピー先のフォルダ(Lumadataフォルダ、上位フォルダのどちらでも可)を指定して下さい。\r\n(オプション=圧縮なし)");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"「" + Usb() + "」\r\nに書き出しました"});
+    EXPECT_EQ(folders.savedir, Usb());
+    EXPECT_EQ(FilesOf(usb / "Lumadata" / "html"), FilesOf(HtmlFolder(home)));
+    EXPECT_EQ(FilesOf(usb / "Lumadata" / "image"), FilesOf(ImageFolder(home)));
+
+    ScriptedTransferUi reader;
+    reader.answers = {Usb("/Lumadata")};
+    RememberedFolders otherFolders;
+    EXPECT_EQ(ImportFromMedia(other, otherSettings, otherFolders, reader), MediaTransferOutcome::Done);
+    EXPECT_EQ(reader.prompts.at(0), "コピー元の「Lumadata」フォルダを指定して下さい。\r\n(オプション=圧縮なし)");
+    EXPECT_EQ(reader.events, (std::vector<std::string>{"choose", "work", "refresh", "message"}));
+    EXPECT_EQ(reader.messages, std::vector<std::string>{"「" + Usb("/Lumadata") + "」\r\nから読み込みました"});
+    EXPECT_EQ(otherFolders.loaddir, Usb("/Lumadata"));
+    // Same names replaced, stored pages that the source lacks kept.
+    std::map<std::string, std::string> expected = FilesOf(HtmlFolder(home));
+    expected["0120031101.htm"] = "only here";
+    EXPECT_EQ(FilesOf(HtmlFolder(other)), expected);
+    EXPECT_EQ(FilesOf(ImageFolder(other)), FilesOf(ImageFolder(home)));
+}
+
+TEST_F(MediaTransferTest, CompressedRoundTrip)
+{
+    FillStore();
+    Compressed(settings);
+    Compressed(otherSettings);
+    ui.answers = {Usb("/Lumadata")};
+    EXPECT_EQ(ExportToMedia(home, settings, folders, ui), MediaTransferOutcome::Done);
+    EXPECT_EQ(ui.prompts.at(0), "圧縮ファイル(Lumadata.lzh)を保存するフォルダを指定して下さい\r\n(オプション=圧縮あり)");
+    EXPECT_EQ(folders.savelzhdir, Usb("/"));
+    EXPECT_EQ(folders.savedir, "");
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"「" + Usb("/") + "」\r\nに書き出しました"});
+    EXPECT_EQ(FilesOf(usb / "Lumadata").size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(usb / "Lumadata" / "html.lzh"));
+    EXPECT_TRUE(std::filesystem::exists(usb / "Lumadata" / "image.lzh"));
+
+    ScriptedTransferUi reader;
+    reader.answers = {Usb("/Lumadata")};
+    RememberedFolders otherFolders;
+    EXPECT_EQ(ImportFromMedia(other, otherSettings, otherFolders, reader), MediaTransferOutcome::Done);
+    EXPECT_EQ(reader.prompts.at(0), "コピー元の「Lumadata」フォルダを指定して下さい。\r\n(オプション=圧縮あり)");
+    // The compressed import leaves the refresh to the caller's end steps.
+    EXPECT_EQ(reader.events, (std::vector<std::string>{"choose", "work", "message"}));
+    EXPECT_EQ(reader.messages, std::vector<std::string>{"「" + Usb("/Lumadata") + "」\r\nから読み込みました"});
+    EXPECT_EQ(otherFolders.loadlzhdir, Usb("/Lumadata"));
+    EXPECT_EQ(FilesOf(HtmlFolder(other)), FilesOf(HtmlFolder(home)));
+    EXPECT_EQ(FilesOf(ImageFolder(other)), FilesOf(ImageFolder(home)));
+}
+
+TEST_F(MediaTransferTest, ExportCutsTheTrailingNameExactly)
+{
+    FillStore();
+    struct Case {
+        std::string chosen;
+        std::string remembered;
+        std::filesystem::path written;
+    };
+    std::filesystem::create_directories(usb / "LUMADATA");
+    std::filesystem::create_directories(usb / "MyLumadata");
+    for (const Case& c : {Case{Usb("/Lumadata"), Usb("/"), usb / "Lumadata"}, Case{Usb(), Usb(), usb / "Lumadata"},
+                          Case{Usb("/MyLumadata"), Usb("/My"), usb / "My" / "Lumadata"},
+                          Case{Usb("/LUMADATA"), Usb("/LUMADATA"), usb / "LUMADATA" / "Lumadata"}}) {
+        SCOPED_TRACE(c.chosen);
+        std::filesystem::remove_all(c.written);
+        if (c.written.parent_path() == usb / "My")
+            std::filesystem::create_directories(usb / "My");
+        ui.answers = {c.chosen};
+        EXPECT_EQ(ExportToMedia(home, settings, folders, ui), MediaTransferOutcome::Done);
+        EXPECT_EQ(folders.savedir, c.remembered);
+        EXPECT_EQ(FilesOf(c.written / "html"), FilesOf(HtmlFolder(home)));
+    }
+}
+
+TEST_F(MediaTransferTest, EmptyStoreOrNoImagesShowNothing)
+{
+    ui.answers = {Usb()};
+    EXPECT_EQ(ExportToMedia(home, settings, folders, ui), MediaTransferOutcome::NothingToCopy);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(usb / "Lumadata" / "html"));
+    EXPECT_TRUE(std::filesystem::is_directory(usb / "Lumadata" / "image"));
+
+    WriteFileBytes(HtmlFolder(home) / "0820031113.htm", "page");
+    ui.answers = {Usb()};
+    EXPECT_EQ(ExportToMedia(home, settings, folders, ui), MediaTransferOutcome::NothingToCopy);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ReadFileBytes(usb / "Lumadata" / "html" / "0820031113.htm"), "page");
+
+    // Importing from a folder inside the copy finds no html folder there and ends quietly.
+    ui.answers = {Usb("/Lumadata/html")};
+    EXPECT_EQ(ImportFromMedia(other, otherSettings, folders, ui), MediaTransferOutcome::NothingToCopy);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(folders.loaddir, Usb("/Lumadata/html"));
+}
+
+TEST_F(MediaTransferTest, CancelAndFailedChecksLeaveTheRememberedFolders)
+{
+    folders = {"/s", "/l", "/sz", "/lz"};
+    const RememberedFolders before = folders;
+    for (int compressed : {0, 1}) {
+        SCOPED_TRACE(compressed);
+        ASSERT_TRUE(settings.WriteIniString("Past", "check6", std::to_string(compressed)));
+        ui = ScriptedTransferUi{};
+        EXPECT_EQ(ExportToMedia(home, settings, folders, ui), MediaTransferOutcome::Cancelled);
+        EXPECT_EQ(ImportFromMedia(home, settings, folders, ui), MediaTransferOutcome::Cancelled);
+        EXPECT_EQ(ui.startFolders, (compressed ? std::vector<std::string>{"/sz", "/lz"} : std::vector<std::string>{"/s", "/l"}));
+        EXPECT_TRUE(ui.messages.empty());
+
+        ui.answers = {Usb("/lumadata")};
+        EXPECT_EQ(ImportFromMedia(home, settings, folders, ui), MediaTransferOutcome::WrongFolder);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"フォルダ名が違います"});
+        EXPECT_EQ(folders.loaddir, before.loaddir);
+        EXPECT_EQ(folders.loadlzhdir, before.loadlzhdir);
+        EXPECT_EQ(folders.savedir, before.savedir);
+        EXPECT_EQ(folders.savelzhdir, before.savelzhdir);
+    }
+}
+
+TEST_F(MediaTransferTest, CompressedImportNamesTheMissingArchive)
+{
+    Compressed(settings);
+    std::filesystem::create_directories(usb / "Lumadata");
+    ui.answers = {Usb("/Lumadata")};
+    EXPECT_EQ(ImportFromMedia(home, settings, folders, ui), MediaTransferOutcome::MissingArchive);
+    WriteFileBytes(usb / "Lumadata" / "html.lzh", std::string(1, '\0'));
+    ui.answers = {Usb("/Lumadata")};
+    EXPECT_EQ(ImportFromMedia(home, settings, folders, ui), MediaTransferOutcome::MissingArchive);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"html.lzhファイルがありません", "image.lzhファイルがありません"}));
+    EXPECT_EQ(folders.loadlzhdir, "");
+}
+
+TEST_F(MediaTransferTest, FailuresAreReportedAsFailures)
+{
+    FillStore();
+    // "Lumadata" as a file on the target: no folder can be made there, so nothing can be written.
+    WriteFileBytes(usb / "Lumadata", "in the way");
+    for (int compressed : {0, 1}) {
+        SCOPED_TRACE(compressed);
+        ASSERT_TRUE(settings.WriteIniString("Past", "check6", std::to_string(compressed)));
+        ui = ScriptedTransferUi{};
+        ui.answers = {Usb()};
+        EXPECT_EQ(ExportToMedia(home, settings, folders, ui), MediaTransferOutcome::Failed);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"書き込みに失敗しました。"});
+    }
+
+    // A damaged page archive: the three-line message, and the store keeps its earlier page.
+    std::filesystem::remove(usb / "Lumadata");
+    Compressed(settings);
+    ui = ScriptedTransferUi{};
+    ui.answers = {Usb()};
+    ASSERT_EQ(ExportToMedia(home, settings, folders, ui), MediaTransferOutcome::Done);
+    std::string archive = ReadFileBytes(usb / "Lumadata" / "html.lzh");
+    // Into the compressed data of the first member, 0820031113.htm.
+    const std::size_t at = archive.find("0820031113.htm") + 14 + 5 + 2 + 10;
+    archive[at] = static_cast<char>(archive[at] ^ 0x33);
+    WriteFileBytes(usb / "Lumadata" / "html.lzh", archive);
+    WriteFileBytes(HtmlFolder(other) / "0820031113.htm", "earlier");
+    Compressed(otherSettings);
+    ui = ScriptedTransferUi{};
+    ui.answers = {Usb("/Lumadata")};
+    EXPECT_EQ(ImportFromMedia(other, otherSettings, folders, ui), MediaTransferOutcome::Failed);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{
+                               "読込みに失敗しました。\r\nLumadataフォルダの中に\r\nhtml.lzhとimage.lzhがあるか確認してください"});
+    EXPECT_EQ(ReadFileBytes(HtmlFolder(other) / "0820031113.htm"), "earlier");
+    EXPECT_EQ(ReadFileBytes(HtmlFolder(other) / "0820031114.htm"), ReadFileBytes(HtmlFolder(home) / "0820031114.htm"));
+
+    // A plain import whose copies cannot land (the store's page folder is a file) says so.
+    std::filesystem::remove_all(HtmlFolder(other));
+    WriteFileBytes(HtmlFolder(other), "not a folder");
+    ASSERT_TRUE(otherSettings.WriteIniString("Past", "check6", "0"));
+    ui = ScriptedTransferUi{};
+    ui.answers = {Usb("/Lumadata")};
+    std::filesystem::create_directories(usb / "Lumadata" / "html");
+    std::filesystem::create_directories(usb / "Lumadata" / "image");
+    WriteFileBytes(usb / "Lumadata" / "html" / "0820031113.htm", "page");
+    WriteFileBytes(usb / "Lumadata" / "image" / "logo.gif", "logo");
+    EXPECT_EQ(ImportFromMedia(other, otherSettings, folders, ui), MediaTransferOutcome::Failed);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"読込みに失敗しました。"});
+    EXPECT_EQ(ReadFileBytes(ImageFolder(other) / "logo.gif"), "logo");
+}
+
+TEST_F(MediaTransferTest, ReadsTheFormAfreshEachTime)
+{
+    FillStore();
+    ui.answers = {Usb(), Usb()};
+    EXPECT_EQ(ExportToMedia(home, settings, folders, ui), MediaTransferOutcome::Done);
+    Compressed(settings);
+    EXPECT_EQ(ExportToMedia(home, settings, folders, ui), MediaTransferOutcome::Done);
+    EXPECT_TRUE(std::filesystem::is_directory(usb / "Lumadata" / "html"));
+    EXPECT_TRUE(std::filesystem::exists(usb / "Lumadata" / "html.lzh"));
+    EXPECT_EQ(folders.savedir, Usb());
+    EXPECT_EQ(folders.savelzhdir, Usb());
+}
+
+}  // namespace
+}  // namespace sorenta
