@@ -1,0 +1,98 @@
+#include "platform/gui/ChooseFolder.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace sorenta {
+
+QPoint CentredDialogPlace(int desktopWidth, int desktopHeight, int dialogWidth, int dialogHeight)
+{
+    return QPoint(desktopWidth / 2 - dialogWidth / 2, desktopHeight / 2 - dialogHeight / 2);
+}
+
+namespace {
+
+// Centres the dialog when it is shown, once its size is final.
+class CentreWhenShown final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !done_) {
+            done_ = true;
+            auto* dialog = static_cast<QWidget*>(watched);
+            const QScreen* screen = dialog->screen() != nullptr ? dialog->screen() : QGuiApplication::primaryScreen();
+            if (screen != nullptr) {
+                const QRect desktop = screen->geometry();
+                const QRect frame = dialog->frameGeometry();
+                dialog->move(desktop.topLeft() +
+                             CentredDialogPlace(desktop.width(), desktop.height(), frame.width(), frame.height()));
+            }
+        }
+        return false;
+    }
+
+private:
+    bool done_ = false;
+};
+
+QString RunChooser(const QString& prompt, QWidget* owner, const QString& startFolder)
+{
+    // The prompt sits above a chooser that lives inside the dialog rather than in a window of its own.
+    QDialog dialog(owner);
+    dialog.setWindowTitle(kProgramTitle);
+    auto* layout = new QVBoxLayout(&dialog);
+    QString shown = prompt;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    auto* label = new QLabel(shown, &dialog);
+    label->setObjectName(QStringLiteral("prompt"));
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label);
+
+    auto* chooser = new QFileDialog(&dialog, Qt::Widget);
+    chooser->setObjectName(QStringLiteral("chooser"));
+    chooser->setOption(QFileDialog::DontUseNativeDialog, true);
+    chooser->setFileMode(QFileDialog::Directory);
+    // Only folders of the file system are offered, which is all that flag bit 1 asks.
+    chooser->setOption(QFileDialog::ShowDirsOnly, true);
+    chooser->setAcceptMode(QFileDialog::AcceptOpen);
+    layout->addWidget(chooser);
+    QObject::connect(chooser, &QFileDialog::finished, &dialog, &QDialog::done);
+
+    if (!startFolder.isEmpty()) {
+        if (QFileInfo(startFolder).isDir())
+            chooser->setDirectory(startFolder);
+        dialog.installEventFilter(new CentreWhenShown(&dialog));
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList chosen = chooser->selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.front();
+}
+
+}  // namespace
+
+QString ChooseFolder(const QString& prompt, QWidget* owner, void* /*root*/, int /*flags*/, const QString& startFolder,
+                     MessageBoxes& boxes)
+{
+    try {
+        return RunChooser(prompt, owner, startFolder);
+    } catch (const std::exception& error) {
+        boxes.Stop(owner, QString::fromUtf8(error.what()));
+    } catch (...) {
+        boxes.Stop(owner, QStringLiteral("フォルダを選べませんでした。"));
+    }
+    return {};
+}
+
+}  // namespace sorenta

@@ -1,0 +1,115 @@
+// The folder picker and the window side of the store transfer.
+#include "platform/gui/ChooseFolder.h"
+#include "platform/gui/QtMediaTransferUi.h"
+#include "support/ScriptedMessageBoxes.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <future>
+#include <thread>
+
+using namespace sorenta;
+
+namespace {
+
+// Runs check on the modal dialog once it is up (from inside its event loop, no waiting on the clock).
+void WhenModalShown(std::function<void(QDialog*)> check)
+{
+    QTimer::singleShot(0, [check] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            WhenModalShown(check);
+            return;
+        }
+        check(dialog);
+    });
+}
+
+}  // namespace
+
+class ChooseFolderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void centresByTruncatedHalves()
+    {
+        struct Case {
+            int dw, dh, w, h, x, y;
+        };
+        for (const Case& c : {Case{1024, 768, 333, 401, 346, 184}, Case{1024, 768, 1024, 768, 0, 0},
+                              Case{800, 600, 1001, 11, -100, 295}}) {
+            QCOMPARE(CentredDialogPlace(c.dw, c.dh, c.w, c.h), QPoint(c.x, c.y));
+        }
+    }
+
+    void opensAtTheStartFolderShowsThePromptAndReturnsTheChoice()
+    {
+        QTemporaryDir start;
+        QVERIFY(start.isValid());
+        ScriptedMessageBoxes boxes;
+        QString prompt;
+        QString directory;
+        QPoint place;
+        QPoint expected;
+        WhenModalShown([&](QDialog* dialog) {
+            prompt = dialog->findChild<QLabel*>(QStringLiteral("prompt"))->text();
+            auto* chooser = dialog->findChild<QFileDialog*>(QStringLiteral("chooser"));
+            directory = chooser->directory().absolutePath();
+            place = dialog->pos();
+            const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+            expected = desktop.topLeft() + CentredDialogPlace(desktop.width(), desktop.height(),
+                                                              dialog->frameGeometry().width(),
+                                                              dialog->frameGeometry().height());
+            static_cast<QDialog*>(chooser)->accept();  // the chooser's own accept, as its button does
+        });
+        const QString chosen = ChooseFolder(QStringLiteral("一行目\r\n(二行目)"), nullptr, nullptr, 1, start.path(), boxes);
+        QCOMPARE(prompt, QStringLiteral("一行目\n(二行目)"));
+        QCOMPARE(directory, QDir(start.path()).absolutePath());
+        QCOMPARE(place, expected);
+        QCOMPARE(chosen, QDir(start.path()).absolutePath());
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void cancelGivesEmptyText()
+    {
+        ScriptedMessageBoxes boxes;
+        bool shown = false;
+        WhenModalShown([&](QDialog* dialog) {
+            shown = true;
+            dialog->findChild<QFileDialog*>(QStringLiteral("chooser"))->reject();
+        });
+        QVERIFY(ChooseFolder(QStringLiteral("prompt"), nullptr, nullptr, 1, QString(), boxes).isEmpty());
+        QVERIFY(shown);
+    }
+
+    void transferWorkRunsOffTheWindowThreadWhileEventsGoOn()
+    {
+        ScriptedMessageBoxes boxes;
+        int refreshed = 0;
+        QtMediaTransferUi ui(nullptr, boxes, [&] { ++refreshed; });
+        std::promise<void> uiTurned;
+        std::thread::id workThread;
+        bool sawEvent = false;
+        ui.RunWork([&] {
+            workThread = std::this_thread::get_id();
+            // The window thread must handle this while the work waits for it.
+            QMetaObject::invokeMethod(qApp, [&] { uiTurned.set_value(); }, Qt::QueuedConnection);
+            sawEvent = uiTurned.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        });
+        QVERIFY(workThread != std::this_thread::get_id());
+        QVERIFY(sawEvent);
+        ui.RefreshViewer();
+        QCOMPARE(refreshed, 1);
+        ui.ShowMessage("「/media/usb/」\r\nに書き出しました");
+        QCOMPARE(boxes.shown, QStringList{QStringLiteral("「/media/usb/」\nに書き出しました")});
+    }
+};
+
+QTEST_MAIN(ChooseFolderTest)
+#include "ChooseFolder_test.moc"
