@@ -1,10 +1,15 @@
 #include "store/CopyFileReplacing.h"
 
+#include "platform/NewFileMode.h"
+
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace sorenta {
@@ -69,9 +74,7 @@ bool CopyFileReplacing(const std::filesystem::path& source, const std::filesyste
         ::close(in);
         return false;
     }
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(out, 0666 & ~mask);
+    fchmod(out, NewFileMode());
     bool ok = CopyBytes(in, out, status.st_size);
     if (ok) {
         const timespec times[2] = {status.st_atim, status.st_mtim};
@@ -83,6 +86,29 @@ bool CopyFileReplacing(const std::filesystem::path& source, const std::filesyste
         ok = std::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok)
         ::unlink(temporary.c_str());
+    return ok;
+}
+
+}  // namespace sorenta
+
+namespace sorenta {
+
+bool CopyFilesReplacing(const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& copies)
+{
+    const unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 4);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> ok{true};
+    auto work = [&] {
+        for (std::size_t i = next++; i < copies.size(); i = next++)
+            if (!CopyFileReplacing(copies[i].first, copies[i].second))
+                ok = false;
+    };
+    {
+        std::vector<std::jthread> pool;
+        for (unsigned t = 1; t < std::min<std::size_t>(threads, copies.size()); ++t)
+            pool.emplace_back(work);
+        work();
+    }
     return ok;
 }
 

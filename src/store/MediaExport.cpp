@@ -33,10 +33,10 @@ bool CopyOrdinaryFiles(const std::filesystem::path& from, const std::string& to,
 {
     const std::vector<std::string> names = ListOrdinaryFiles(from);
     empty = names.empty();
-    bool ok = true;
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> copies;
     for (const std::string& name : names)
-        ok = CopyFileReplacing(from / name, JoinPath(to, name)) && ok;
-    return ok;
+        copies.emplace_back(from / name, JoinPath(to, name));
+    return CopyFilesReplacing(copies);
 }
 
 MediaTransferOutcome PlainExport(const std::filesystem::path& programFolder, RememberedFolders& folders,

@@ -26,10 +26,10 @@ bool CopyOrdinaryFiles(const std::string& from, const std::filesystem::path& to,
 {
     const std::vector<std::string> names = ListOrdinaryFiles(from);
     empty = names.empty();
-    bool ok = true;
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> copies;
     for (const std::string& name : names)
-        ok = CopyFileReplacing(JoinPath(from, name), to / name) && ok;
-    return ok;
+        copies.emplace_back(JoinPath(from, name), to / name);
+    return CopyFilesReplacing(copies);
 }
 
 MediaTransferOutcome PlainImport(const std::filesystem::path& programFolder, RememberedFolders& folders,

@@ -169,8 +169,8 @@ TEST_F(EncoderRoundTrip, TheLhasaCommandExtractsTheSameBytes)
 
 TEST(MemberHeader, SizesOfWholeMultiplesOf256ArePadded)
 {
-    // 26 fixed + 5 common + 5 attribute + 3 + name bytes: a 217-byte name makes 256.
-    for (std::size_t nameLength : {216u, 217u, 218u}) {
+    // 26 fixed + 5 common + 3 + name bytes: a 222-byte name makes 256.
+    for (std::size_t nameLength : {221u, 222u, 223u}) {
         SCOPED_TRACE(nameLength);
         MemberHeader header;
         header.method = "-lh0-";

@@ -166,6 +166,8 @@ TEST_F(UnlhaArchiveTest, AddAppendsTheExtensionAndTakesOrdinaryFilesOnly)
 {
     WriteFileBytes(source / "0820031113.htm", "<html>page</html>");
     WriteFileBytes(source / "logo.gif", "GIF89a");
+    WriteFileBytes(source / "A.GIF", "capital");
+    WriteFileBytes(source / "a.gif", "small");
     WriteFileBytes(source / ".hidden", "secret");
     std::filesystem::create_directory(source / "folder");
     std::filesystem::create_symlink(source / "logo.gif", source / "link.gif");
@@ -174,11 +176,13 @@ TEST_F(UnlhaArchiveTest, AddAppendsTheExtensionAndTakesOrdinaryFilesOnly)
     ASSERT_EQ(Run(Add(media / "html", source), &report), 0) << report;
     EXPECT_FALSE(std::filesystem::exists(media / "html"));
     ASSERT_TRUE(std::filesystem::exists(media / "html.lzh"));
-    EXPECT_NE(report.find("2 added"), std::string::npos) << report;
+    EXPECT_NE(report.find("4 added"), std::string::npos) << report;
 
     ASSERT_EQ(Run(Extract(media / "html.lzh", store)), 0);
-    EXPECT_EQ(FilesUnder(store), (std::set<std::string>{"0820031113.htm", "logo.gif"}));
+    EXPECT_EQ(FilesUnder(store), (std::set<std::string>{"0820031113.htm", "A.GIF", "a.gif", "logo.gif"}));
     EXPECT_EQ(ReadFileBytes(store / "0820031113.htm"), "<html>page</html>");
+    EXPECT_EQ(ReadFileBytes(store / "A.GIF"), "capital");
+    EXPECT_EQ(ReadFileBytes(store / "a.gif"), "small");
 
     // A pattern picks files; a name with an extension is used as it is.
     ASSERT_EQ(Run(Add(media / "pages.arc", source, "*.htm")), 0);

@@ -7,6 +7,7 @@
 #include "platform/lzh/Lh5Encoder.h"
 #include "platform/lzh/LhaReader.h"
 #include "platform/lzh/MemberHeader.h"
+#include "platform/lzh/MemberName.h"
 
 #include <algorithm>
 #include <atomic>
@@ -130,8 +131,8 @@ ArchiveResult AddToArchive(const std::filesystem::path& archive, const std::file
     std::vector<NewMember> members;
     std::vector<std::string> problems;
     for (const std::string& name : names) {
-        std::string stored = Utf8ToCp932(name);
-        if (Cp932ToUtf8(stored) != name) {
+        std::string stored = IsAscii(name) ? name : Utf8ToCp932(name);
+        if (!IsAscii(name) && Cp932ToUtf8(stored) != name) {
             problems.push_back(name + " cannot be named in code page 932");
             continue;
         }

@@ -3,6 +3,7 @@
 #include "platform/lzh/Crc16.h"
 #include "platform/lzh/LhaReader.h"
 #include "platform/lzh/MemberName.h"
+#include "platform/NewFileMode.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -41,9 +42,7 @@ bool ExtractMember(LhaReader& reader, const MemberInfo& member, const std::files
         problem = "cannot write in the folder";
         return false;
     }
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    fchmod(fd, NewFileMode());
 
     static thread_local std::vector<char> buffer(1 << 16);
     std::uint16_t crc = 0;

@@ -50,10 +50,7 @@ std::string EncodeLevel2Header(const MemberHeader& header)
     PutLe16(out, static_cast<std::uint32_t>(1 + header.name.size() + 2));
     out.push_back(0x01);  // file name
     out += header.name;
-    PutLe16(out, 1 + 2 + 2);
-    out.push_back(0x40);  // MS-DOS attribute
-    PutLe16(out, kArchiveAttribute);
-    PutLe16(out, 0);      // no more extensions
+    PutLe16(out, 0);  // no more extensions
 
     if ((out.size() & 0xFF) == 0)
         out.push_back(0);

@@ -32,8 +32,18 @@ bool IsLosslessCp932(std::string_view text, const std::string& utf8)
 
 }  // namespace
 
+bool IsAscii(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 std::string StoredNameToUtf8(std::string_view storedName)
 {
+    if (IsAscii(storedName))
+        return std::string(storedName);  // the same in both
     std::string converted = Cp932ToUtf8(storedName);
     if (IsLosslessCp932(storedName, converted))
         return converted;
