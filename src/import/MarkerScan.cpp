@@ -58,7 +58,7 @@ std::size_t FindMarker(std::string_view text, std::size_t from, const Marker& ma
     const std::size_t length = marker.text.size();
     if (length == 0 || from > n || n - from < length)
         return n;
-    std::array<Probe, 4> probes{};
+    std::array<Probe, 3> probes{};
     std::size_t lastProbe = 0;
     for (std::size_t i = 0; i < probes.size(); ++i) {
         probes[i] = MakeProbe(marker.text, marker.probes[i]);
@@ -71,22 +71,18 @@ std::size_t FindMarker(std::string_view text, std::size_t from, const Marker& ma
     const __m128i or0 = _mm_set1_epi8(static_cast<char>(probes[0].orMask));
     const __m128i or1 = _mm_set1_epi8(static_cast<char>(probes[1].orMask));
     const __m128i or2 = _mm_set1_epi8(static_cast<char>(probes[2].orMask));
-    const __m128i or3 = _mm_set1_epi8(static_cast<char>(probes[3].orMask));
     const __m128i want0 = _mm_set1_epi8(static_cast<char>(probes[0].wanted));
     const __m128i want1 = _mm_set1_epi8(static_cast<char>(probes[1].wanted));
     const __m128i want2 = _mm_set1_epi8(static_cast<char>(probes[2].wanted));
-    const __m128i want3 = _mm_set1_epi8(static_cast<char>(probes[3].wanted));
     const std::size_t at0 = probes[0].offset;
     const std::size_t at1 = probes[1].offset;
     const std::size_t at2 = probes[2].offset;
-    const std::size_t at3 = probes[3].offset;
     for (; n - p >= lastProbe + 16; p += 16) {
         const char* at = data + p;
-        const __m128i hits = _mm_and_si128(
-            _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(Load(at + at0), or0), want0),
-                          _mm_cmpeq_epi8(_mm_or_si128(Load(at + at1), or1), want1)),
-            _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(Load(at + at2), or2), want2),
-                          _mm_cmpeq_epi8(_mm_or_si128(Load(at + at3), or3), want3)));
+        const __m128i hits =
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(Load(at + at0), or0), want0),
+                                        _mm_cmpeq_epi8(_mm_or_si128(Load(at + at1), or1), want1)),
+                          _mm_cmpeq_epi8(_mm_or_si128(Load(at + at2), or2), want2));
         unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
         while (mask != 0) {
             const std::size_t q = p + CountTrailingZeros(mask);
@@ -108,22 +104,25 @@ std::size_t FindRewriteCandidate(std::string_view text, std::size_t from)
     const std::size_t n = text.size();
     std::size_t p = from;
 #if defined(__SSE2__)
-    // Quick tests, each a subset of the bytes of its marker:
-    //   hour cell "<tr><td align=": '<' at 0, '>' at 3, 'd' at 6, '=' at 13 (not "<tr><td valign=");
-    //   image "IMG SRC=": 'i' at 0, ' ' at 3, 's' at 4, '=' at 7; and a zero byte at 0.
+    // Quick tests, each on a few bytes of its marker: the hour cell "<tr><td align=" needs '<' at 0, 'd' at 6
+    // and '=' at 13 (so not "<tr><td valign="); the image marker "IMG SRC=" needs 'i' at 0 and '=' at 7.
+    // A zero byte is a candidate too.
     constexpr std::size_t kReach = 13;
     const char* data = text.data();
     const __m128i zero = _mm_setzero_si128();
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i open = _mm_set1_epi8('<');
+    const __m128i letterD = _mm_set1_epi8('d');
+    const __m128i letterI = _mm_set1_epi8('i');
+    const __m128i equals = _mm_set1_epi8('=');
     for (; p <= n && n - p >= kReach + 16; p += 16) {
         const char* at = data + p;
         const __m128i first = Load(at);
-        const __m128i hour = _mm_and_si128(
-            _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8('<')), Equal(at + 3, 0, '>')),
-            _mm_and_si128(Equal(at + 6, 0x20, 'd'), Equal(at + 13, 0, '=')));
-        const __m128i image = _mm_and_si128(
-            _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(first, _mm_set1_epi8(0x20)), _mm_set1_epi8('i')),
-                          Equal(at + 3, 0, ' ')),
-            _mm_and_si128(Equal(at + 4, 0x20, 's'), Equal(at + 7, 0, '=')));
+        const __m128i hour =
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(first, open), _mm_cmpeq_epi8(_mm_or_si128(Load(at + 6), caseBit), letterD)),
+                          _mm_cmpeq_epi8(Load(at + 13), equals));
+        const __m128i image =
+            _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(first, caseBit), letterI), _mm_cmpeq_epi8(Load(at + 7), equals));
         const __m128i any = _mm_or_si128(_mm_or_si128(hour, image), _mm_cmpeq_epi8(first, zero));
         const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(any));
         if (mask != 0)

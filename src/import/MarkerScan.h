@@ -25,10 +25,10 @@ inline bool MatchesAt(std::string_view text, std::size_t p, std::string_view mar
     return true;
 }
 
-// A marker and four of its positions that the quick test compares (a letter in either case).
+// A marker and three of its positions that the quick test compares (a letter in either case).
 struct Marker {
     std::string_view text;
-    std::array<std::size_t, 4> probes;
+    std::array<std::size_t, 3> probes;
 };
 
 // The first position at or after from where the marker matches, or text.size() when there is none.

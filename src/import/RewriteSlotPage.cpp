@@ -12,14 +12,13 @@ namespace {
 using markerscan::FindMarker;
 using markerscan::FindRewriteCandidate;
 using markerscan::Marker;
-using markerscan::MatchesAt;
 
-// The probes pick bytes that tell each marker apart from its common neighbours ("<td>", "</td>", "<meta").
-constexpr Marker kHeadEnd{"<META", {0, 2, 3, 4}};
-constexpr Marker kFormStart{"<form name=\"your_station\">", {0, 2, 12, 25}};
-constexpr Marker kRowStart{"<tr>", {0, 1, 2, 3}};
-constexpr Marker kRowEnd{"</tr>", {0, 2, 3, 4}};
-constexpr Marker kFormEnd{"</form>", {0, 2, 3, 6}};
+// The probes pick bytes that tell each marker apart from its common neighbours ("<td>", "</td>", "<table").
+constexpr Marker kHeadEnd{"<META", {0, 2, 4}};
+constexpr Marker kFormStart{"<form name=\"your_station\">", {0, 2, 12}};
+constexpr Marker kRowStart{"<tr>", {0, 2, 3}};
+constexpr Marker kRowEnd{"</tr>", {0, 3, 4}};
+constexpr Marker kFormEnd{"</form>", {0, 2, 6}};
 
 constexpr bool ProbesInside(const Marker& marker)
 {
