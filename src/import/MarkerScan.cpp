@@ -41,12 +41,6 @@ bool IsRewriteCandidate(std::string_view text, std::size_t p)
 #if defined(__SSE2__)
 inline __m128i Load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 
-inline __m128i Equal(const char* at, unsigned char orMask, unsigned char wanted)
-{
-    const __m128i bytes = _mm_or_si128(Load(at), _mm_set1_epi8(static_cast<char>(orMask)));
-    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(wanted)));
-}
-
 inline unsigned CountTrailingZeros(unsigned mask) { return static_cast<unsigned>(__builtin_ctz(mask)); }
 #endif
 
