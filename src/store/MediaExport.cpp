@@ -1,10 +1,11 @@
 // The export of the store to removable media, as plain folders or as two LZH archives.
+#include "store/MediaExport.h"
+
 #include "model/ListingStore.h"
 #include "platform/FileSystem.h"
 #include "platform/Unlha.h"
 #include "store/CopyFileReplacing.h"
 #include "store/MediaPaths.h"
-#include "store/MediaTransferUi.h"
 
 #include <system_error>
 

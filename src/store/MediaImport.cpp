@@ -1,10 +1,11 @@
 // The import of a store copy from removable media, from plain folders or from two LZH archives.
+#include "store/MediaImport.h"
+
 #include "model/ListingStore.h"
 #include "platform/FileSystem.h"
 #include "platform/Unlha.h"
 #include "store/CopyFileReplacing.h"
 #include "store/MediaPaths.h"
-#include "store/MediaTransferUi.h"
 
 namespace sorenta {
 

@@ -1,7 +1,8 @@
 #include "model/ListingStore.h"
 #include "platform/Unlha.h"
 #include "store/MediaPaths.h"
-#include "store/MediaTransferUi.h"
+#include "store/MediaExport.h"
+#include "store/MediaImport.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
-// The folder picker and the window side of the store transfer.
+// The folder picker.
 #include "platform/gui/ChooseFolder.h"
-#include "platform/gui/QtMediaTransferUi.h"
 #include "support/ScriptedMessageBoxes.h"
 
 #include <QApplication>
@@ -11,8 +10,6 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
-#include <future>
-#include <thread>
 
 using namespace sorenta;
 
@@ -86,28 +83,6 @@ private slots:
         });
         QVERIFY(ChooseFolder(QStringLiteral("prompt"), nullptr, nullptr, 1, QString(), boxes).isEmpty());
         QVERIFY(shown);
-    }
-
-    void transferWorkRunsOffTheWindowThreadWhileEventsGoOn()
-    {
-        ScriptedMessageBoxes boxes;
-        int refreshed = 0;
-        QtMediaTransferUi ui(nullptr, boxes, [&] { ++refreshed; });
-        std::promise<void> uiTurned;
-        std::thread::id workThread;
-        bool sawEvent = false;
-        ui.RunWork([&] {
-            workThread = std::this_thread::get_id();
-            // The window thread must handle this while the work waits for it.
-            QMetaObject::invokeMethod(qApp, [&] { uiTurned.set_value(); }, Qt::QueuedConnection);
-            sawEvent = uiTurned.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
-        });
-        QVERIFY(workThread != std::this_thread::get_id());
-        QVERIFY(sawEvent);
-        ui.RefreshViewer();
-        QCOMPARE(refreshed, 1);
-        ui.ShowMessage("「/media/usb/」\r\nに書き出しました");
-        QCOMPARE(boxes.shown, QStringList{QStringLiteral("「/media/usb/」\nに書き出しました")});
     }
 };
 

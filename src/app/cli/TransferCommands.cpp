@@ -2,7 +2,8 @@
 #include "app/cli/CliCommands.h"
 #include "model/ListingStore.h"
 #include "platform/Unlha.h"
-#include "store/MediaTransferUi.h"
+#include "store/MediaExport.h"
+#include "store/MediaImport.h"
 
 #include <ostream>
 #include <system_error>
