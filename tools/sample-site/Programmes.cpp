@@ -18,9 +18,19 @@ const Words kPlaces{"港町", "城下町", "温泉街", "商店街", "漁村", "
                     "高原", "田園地帯", "旧街道"};
 const Words kFoods{"そば", "うどん", "地魚", "郷土料理", "和菓子", "地酒", "野菜", "ラーメン", "おでん", "鍋料理"};
 
+// Joins texts in the order written: the parts of a braced list are evaluated left to right, so the
+// random choices inside them are made in the same order by every compiler.
+std::string Concat(std::initializer_list<std::string> parts)
+{
+    std::string text;
+    for (const std::string& part : parts)
+        text += part;
+    return text;
+}
+
 std::string Person(Random& random)
 {
-    return random.Pick(kSurnames) + random.Pick(kGivenNames);
+    return Concat({random.Pick(kSurnames), random.Pick(kGivenNames)});
 }
 
 std::string Cast(Random& random, int count)
@@ -118,29 +128,29 @@ std::string TitleOf(Genre genre, RegionIndex region, Random& random)
                                  "ニュースウオッチ", "ニュース" + regionName, regionName + "いちばんニュース",
                                  "夕方ワイド ニュースの森", "最終ニュース"});
     case Genre::Drama:
-        return random.Pick(Words{"連続ドラマ・", "月曜ドラマ・", "木曜劇場・", "ドラマスペシャル・", ""})
-            + random.Pick(Words{"湯けむり", "港町", "雪国", "下町", "刑事", "家族", "診療所", "商店街", "灯台守"})
-            + random.Pick(Words{"物語", "事件簿", "の人々", "恋歌", "日記", "捜査線", "の四季"})
-            + (random.Percent(70) ? "（第" + std::to_string(1 + random.Below(12)) + "話）" : std::string());
+        return Concat({random.Pick(Words{"連続ドラマ・", "月曜ドラマ・", "木曜劇場・", "ドラマスペシャル・", ""}),
+                       random.Pick(Words{"湯けむり", "港町", "雪国", "下町", "刑事", "家族", "診療所", "商店街", "灯台守"}),
+                       random.Pick(Words{"物語", "事件簿", "の人々", "恋歌", "日記", "捜査線", "の四季"}),
+                       random.Percent(70) ? "（第" + std::to_string(1 + random.Below(12)) + "話）" : std::string()});
     case Genre::Anime:
-        return random.Pick(Words{"ぽんぽこ", "まじかる", "星のかけら", "ロボ", "にゃんこ", "ちびっこ", "宇宙"})
-            + random.Pick(Words{"大冒険", "ファイター", "探偵団", "学園", "ものがたり", "パトロール"})
-            + "（" + std::to_string(1 + random.Below(40)) + "）";
+        return Concat({random.Pick(Words{"ぽんぽこ", "まじかる", "星のかけら", "ロボ", "にゃんこ", "ちびっこ", "宇宙"}),
+                       random.Pick(Words{"大冒険", "ファイター", "探偵団", "学園", "ものがたり", "パトロール"}),
+                       "（" + std::to_string(1 + random.Below(40)) + "）"});
     case Genre::Variety:
-        return random.Pick(Words{"笑って", "お昼の", "金曜", "どっきり", "クイズ", "歌の", "全国", "ご当地"})
-            + random.Pick(Words{"バラエティー", "広場", "王国", "大作戦", "百科", "ショー", "グランプリ"});
+        return Concat({random.Pick(Words{"笑って", "お昼の", "金曜", "どっきり", "クイズ", "歌の", "全国", "ご当地"}),
+                       random.Pick(Words{"バラエティー", "広場", "王国", "大作戦", "百科", "ショー", "グランプリ"})});
     case Genre::Sports:
-        return random.Pick(Words{"プロ野球中継　", "サッカー中継　", "大相撲ダイジェスト", "高校駅伝", "ゴルフトーナメント",
-                                 "バレーボール　"})
-            + random.Pick(Words{"", "", regionName + "対" + RegionAt(1 + random.Below(kRegionCount)).DisplayName.data()});
+        return Concat({random.Pick(Words{"プロ野球中継　", "サッカー中継　", "大相撲ダイジェスト", "高校駅伝",
+                                         "ゴルフトーナメント", "バレーボール　"}),
+                       random.Pick(Words{"", "", regionName + "対" + std::string(RegionAt(1 + random.Below(kRegionCount)).DisplayName)})});
     case Genre::Documentary:
-        return random.Pick(Words{"ふるさと紀行", "自然のふしぎ", "技の世界", "ドキュメント" + regionName, "歴史の扉",
-                                 "日本の職人", "地球ふしぎ探検"})
-            + random.Pick(Words{"", "「" + random.Pick(kPlaces) + "の一年」", "「" + random.Pick(kFoods) + "を守る人々」"});
+        return Concat({random.Pick(Words{"ふるさと紀行", "自然のふしぎ", "技の世界", "ドキュメント" + regionName, "歴史の扉",
+                                         "日本の職人", "地球ふしぎ探検"}),
+                       random.Pick(Words{"", "「" + random.Pick(kPlaces) + "の一年」", "「" + random.Pick(kFoods) + "を守る人々」"})});
     case Genre::Movie:
-        return random.Pick(Words{"日曜洋画劇場", "金曜ロードシアター", "映画", "午後のシネマ"}) + "「"
-            + random.Pick(Words{"遥かなる", "さよなら", "真夏の", "最後の", "風の"})
-            + random.Pick(Words{"約束", "航海", "夜明け", "追跡者", "旅路", "鐘"}) + "」";
+        return Concat({random.Pick(Words{"日曜洋画劇場", "金曜ロードシアター", "映画", "午後のシネマ"}), "「",
+                       random.Pick(Words{"遥かなる", "さよなら", "真夏の", "最後の", "風の"}),
+                       random.Pick(Words{"約束", "航海", "夜明け", "追跡者", "旅路", "鐘"}), "」"});
     case Genre::Information:
         return random.Pick(Words{"生活情報ワイド", "おでかけ" + regionName, "天気予報", "交通情報", "暮らしのヒント",
                                  "朝の情報ステーション", "健康ライフ"});
@@ -182,39 +192,40 @@ std::string GenreDescription(Genre genre, RegionIndex region, Random& random)
     const std::string regionName(RegionAt(region).DisplayName);
     switch (genre) {
     case Genre::News:
-        return random.Pick(Words{"国内外の最新ニュースと全国の天気。", "きょうの主な出来事を詳しく伝える。",
-                                 regionName + "の話題と交通情報、気象情報。"})
-            + "キャスター：" + Person(random);
+        return Concat({random.Pick(Words{"国内外の最新ニュースと全国の天気。", "きょうの主な出来事を詳しく伝える。",
+                                         regionName + "の話題と交通情報、気象情報。"}),
+                       "キャスター：", Person(random)});
     case Genre::Drama:
-        return random.Pick(Words{"母の秘密を知った主人公は、", "事件の手がかりを追う刑事は、", "店を継ぐか迷う長女は、",
-                                 "幼なじみと再会した青年は、"})
-            + random.Pick(kPlaces) + "で思いがけない人物に出会う。" + random.Pick(Words{"一方、", "その夜、", "翌朝、"})
-            + random.Pick(Words{"家族にも大きな変化が訪れる。", "新たな事件が起きる。", "二人の関係に亀裂が入る。"})
-            + "出演：" + Cast(random, 3 + random.Below(3));
+        return Concat({random.Pick(Words{"母の秘密を知った主人公は、", "事件の手がかりを追う刑事は、", "店を継ぐか迷う長女は、",
+                                         "幼なじみと再会した青年は、"}),
+                       random.Pick(kPlaces), "で思いがけない人物に出会う。", random.Pick(Words{"一方、", "その夜、", "翌朝、"}),
+                       random.Pick(Words{"家族にも大きな変化が訪れる。", "新たな事件が起きる。", "二人の関係に亀裂が入る。"}),
+                       "出演：", Cast(random, 3 + random.Below(3))});
     case Genre::Anime:
-        return random.Pick(Words{"なかまと力を合わせて", "ふしぎな地図をたよりに", "新しい友だちのために"})
-            + random.Pick(Words{"大ピンチを切り抜けろ！", "秘密の島をめざす！", "町のお祭りを守れ！"})
-            + "声：" + Cast(random, 2);
+        return Concat({random.Pick(Words{"なかまと力を合わせて", "ふしぎな地図をたよりに", "新しい友だちのために"}),
+                       random.Pick(Words{"大ピンチを切り抜けろ！", "秘密の島をめざす！", "町のお祭りを守れ！"}), "声：",
+                       Cast(random, 2)});
     case Genre::Variety:
-        return random.Pick(Words{"人気芸人が", "ゲストの俳優が", "出演者全員で"}) + random.Pick(kPlaces) + "の"
-            + random.Pick(kFoods) + "を徹底調査。" + random.Pick(Words{"驚きの結末が！", "爆笑の連続！", "感動の瞬間も。"})
-            + "出演：" + Cast(random, 2 + random.Below(4)) + "　ゲスト：" + Person(random);
+        return Concat({random.Pick(Words{"人気芸人が", "ゲストの俳優が", "出演者全員で"}), random.Pick(kPlaces), "の",
+                       random.Pick(kFoods), "を徹底調査。", random.Pick(Words{"驚きの結末が！", "爆笑の連続！", "感動の瞬間も。"}),
+                       "出演：", Cast(random, 2 + random.Below(4)), "　ゲスト：", Person(random)});
     case Genre::Sports:
-        return random.Pick(Words{"注目の一戦を生中継。", "好プレーを一挙に紹介。", "熱戦の模様を伝える。"}) + "解説："
-            + Person(random) + "　実況：" + Person(random);
+        return Concat({random.Pick(Words{"注目の一戦を生中継。", "好プレーを一挙に紹介。", "熱戦の模様を伝える。"}), "解説：",
+                       Person(random), "　実況：", Person(random)});
     case Genre::Documentary:
-        return regionName + "の" + random.Pick(kPlaces) + "で" + random.Pick(kFoods)
-            + random.Pick(Words{"作りを続ける職人の一年を追う。", "にかける人々の思いを描く。", "の歴史をひもとく。"})
-            + "語り：" + Person(random);
+        return Concat({regionName, "の", random.Pick(kPlaces), "で", random.Pick(kFoods),
+                       random.Pick(Words{"作りを続ける職人の一年を追う。", "にかける人々の思いを描く。", "の歴史をひもとく。"}),
+                       "語り：", Person(random)});
     case Genre::Movie:
-        return random.Pick(Words{"嵐の夜に出会った二人の運命を描く感動作。", "消えた手紙をめぐる壮大な冒険。",
-                                 "小さな町を舞台にした人情喜劇。"})
-            + "監督：" + Person(random) + "　出演：" + Cast(random, 3);
+        return Concat({random.Pick(Words{"嵐の夜に出会った二人の運命を描く感動作。", "消えた手紙をめぐる壮大な冒険。",
+                                         "小さな町を舞台にした人情喜劇。"}),
+                       "監督：", Person(random), "　出演：", Cast(random, 3)});
     case Genre::Information:
-        return random.Pick(Words{"暮らしに役立つ情報をお届け。", "週末のおでかけ情報と天気。", "季節の旬と健康のコツ。"})
-            + "司会：" + Person(random);
+        return Concat({random.Pick(Words{"暮らしに役立つ情報をお届け。", "週末のおでかけ情報と天気。", "季節の旬と健康のコツ。"}),
+                       "司会：", Person(random)});
     case Genre::Education:
-        return random.Pick(Words{"楽しく学ぶ。", "やさしく解説。", "身近なふしぎを実験で確かめる。"}) + "講師：" + Person(random);
+        return Concat({random.Pick(Words{"楽しく学ぶ。", "やさしく解説。", "身近なふしぎを実験で確かめる。"}), "講師：",
+                       Person(random)});
     case Genre::Music:
         return "名曲の数々をお届けする。出演：" + Cast(random, 3);
     case Genre::Shopping:
