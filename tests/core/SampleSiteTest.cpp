@@ -12,10 +12,15 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
 #include <regex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace sorenta {
 namespace {
@@ -391,6 +396,90 @@ TEST(SampleSiteStoreTest, GeneratedStoreHoldsWhatAnImportOfTheServedPagesWouldWr
     }
     for (std::string_view mark : {"shuwa.gif", "koe.gif", "asa.gif", "shinya.gif", "a.gif", "A.GIF"})
         EXPECT_TRUE(ReadFileBytes(ImageFolder(store.path()) / mark).starts_with("GIF89a")) << mark;
+}
+
+}  // namespace
+}  // namespace sorenta
+
+namespace sorenta {
+namespace {
+
+// Talks to the site on a plain socket, to see the bytes of its answers.
+std::string Exchange(int port, std::string_view request)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return "connect failed";
+    }
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    // Everything until the site closes the connection (it must, for these requests).
+    std::string answer;
+    char buffer[8192];
+    while (true) {
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, 20'000) <= 0) {
+            answer += "<time-out>";
+            break;
+        }
+        const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            break;
+        answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return answer;
+}
+
+TEST(SampleSiteHttpTest, RequestsAreReadAsHttpOneOneWithKeepAliveAndPipelining)
+{
+    SampleSite site({"--today", std::string(kToday)});
+    const std::string get = "GET /images/mark/koe.gif HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const std::string last = "GET /news/index.html HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+
+    // Two requests in one packet, the second asking to close: two answers in order, then the end.
+    const std::string both = Exchange(site.Port(), get + last);
+    ASSERT_TRUE(both.starts_with("HTTP/1.1 200 OK\r\n")) << both.substr(0, 100);
+    const std::size_t second = both.find("HTTP/1.1 200 OK\r\n", 10);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_NE(both.find("Content-Type: image/gif\r\n"), std::string::npos);
+    EXPECT_NE(both.find("GIF89a"), std::string::npos);
+    EXPECT_LT(both.find("GIF89a"), second);
+    EXPECT_NE(both.find("Connection: close\r\n", second), std::string::npos);
+    EXPECT_TRUE(both.ends_with("</HTML>\n"));
+    EXPECT_EQ(both.find("<time-out>"), std::string::npos);
+
+    struct Case {
+        std::string request;
+        std::string statusLine;
+        bool hasBody;
+    };
+    const std::vector<Case> cases{
+        {"GET /images/mark/koe.gif HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK", true},  // 1.0 closes by default
+        {"HEAD /images/mark/koe.gif HTTP/1.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 200 OK", false},
+        {"POST /news/index.html HTTP/1.1\r\nContent-Length: 3\r\nConnection: close\r\n\r\nabc", "HTTP/1.1 405", true},
+        {"HELLO\r\n\r\n", "HTTP/1.1 400", true},
+        {"GET relative HTTP/1.1\r\n\r\n", "HTTP/1.1 400", true},
+        {"GET /../../etc/passwd HTTP/1.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 404", true},
+        {"GET /images/ch/sakura.gif?x=1 HTTP/1.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 200 OK", true},
+        {"GET / HTTP/1.1\r\n" + std::string(70'000, 'x') + "\r\n\r\n", "HTTP/1.1 431", false},
+    };
+    for (const Case& c : cases) {
+        const std::string answer = Exchange(site.Port(), c.request);
+        SCOPED_TRACE(c.request.substr(0, 40));
+        EXPECT_TRUE(answer.starts_with(c.statusLine + (c.statusLine.size() > 12 ? "\r\n" : " "))) << answer.substr(0, 60);
+        EXPECT_EQ(answer.find("<time-out>"), std::string::npos);
+        const std::size_t headEnd = answer.find("\r\n\r\n");
+        ASSERT_NE(headEnd, std::string::npos);
+        EXPECT_EQ(answer.size() > headEnd + 4, c.hasBody);
+        if (c.request.starts_with("HEAD")) {
+            EXPECT_NE(answer.find("Content-Length: 150\r\n"), std::string::npos) << "the length of the GIF it would send";
+        }
+    }
 }
 
 }  // namespace

@@ -271,6 +271,20 @@ void HttpServer::HoldOpen(int fd) const
     }
 }
 
+void HttpServer::CloseAfterError(int fd)
+{
+    // Closing with unread input would reset the connection and could drop the answer before the
+    // client reads it; so end the sending side and read what is still coming for a moment.
+    shutdown(fd, SHUT_WR);
+    char scratch[4096];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < deadline && WaitReadable(fd, 200)) {
+        if (recv(fd, scratch, sizeof scratch, 0) <= 0)
+            break;
+    }
+    Forget(fd);
+}
+
 void HttpServer::Forget(int fd)
 {
     std::lock_guard lock(mutex_);
@@ -306,11 +320,11 @@ void HttpServer::Serve(int fd)
             } else {
                 separatorLength = 4;
             }
-            if (headEnd != std::string::npos)
+            if (headEnd != std::string::npos && headEnd <= kMaxHeaderBytes)
                 break;
-            if (buffer.size() > kMaxHeaderBytes) {
+            if (headEnd != std::string::npos || buffer.size() > kMaxHeaderBytes) {
                 SendAll(fd, ResponseHead(431, "text/plain", 0, false));
-                Forget(fd);
+                CloseAfterError(fd);
                 return;
             }
             if (!WaitReadable(fd, kIdleTimeoutMs)) {
@@ -333,7 +347,7 @@ void HttpServer::Serve(int fd)
             const int status = parsed.valid ? 501 : 400;
             const std::string body = std::string(ReasonPhrase(status)) + "\n";
             SendAll(fd, ResponseHead(status, "text/plain", body.size(), false) + body);
-            Forget(fd);
+            CloseAfterError(fd);
             return;
         }
         // A request body is read and dropped: nothing here takes one.

@@ -68,6 +68,7 @@ private:
     bool PauseForLatency(std::chrono::steady_clock::time_point arrived) const;
     bool Stopping() const;
     void HoldOpen(int fd) const;
+    void CloseAfterError(int fd);
     void Forget(int fd);
     void ReapFinished();
 
