@@ -3,6 +3,7 @@
 #include "import/RewriteSlotPage.h"
 #include "model/ListingStore.h"
 #include "model/SiteAddress.h"
+#include "platform/AtomicFile.h"
 
 #include <fstream>
 #include <iostream>
@@ -42,13 +43,15 @@ int RunRewrite(CliContext& context, const Arguments& arguments)
 
     const RewrittenSlot slot = RewriteSlotPage(page, firstSlot);
     if (files.size() == 2) {
-        std::ofstream out(files[1], std::ios::binary | std::ios::trunc);
-        if (!out.write(slot.section.data(), static_cast<std::streamsize>(slot.section.size())) || !out.flush()) {
+        // Replaced whole or not at all: a failed write never leaves half a section behind.
+        if (!WriteFileAtomically(files[1], slot.section)) {
             context.err << "rewrite: cannot write " << files[1] << "\n";
             return 1;
         }
-    } else {
-        context.out.write(slot.section.data(), static_cast<std::streamsize>(slot.section.size()));
+    } else if (!context.out.write(slot.section.data(), static_cast<std::streamsize>(slot.section.size()))
+               || !context.out.flush()) {
+        context.err << "rewrite: cannot write the section\n";
+        return 1;
     }
     for (const std::string& path : slot.imagePaths)
         context.err << path << "\n";
