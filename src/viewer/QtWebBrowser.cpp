@@ -36,6 +36,9 @@ QtWebBrowser::QtWebBrowser(std::function<QString()> homeAddress, QWidget* parent
     : QWebEngineView(parent), homeAddress_(std::move(homeAddress))
 {
     setPage(new GuardedPage(this));
+    // A blank page at once makes the view create its drawing surface before the window is first
+    // shown; one created later makes the window re-create itself above its own message boxes.
+    setUrl(QUrl(QStringLiteral("about:blank")));
     connect(this, &QWebEngineView::urlChanged, this, [this](const QUrl&) { requested_.clear(); });
     connect(this, &QWebEngineView::loadFinished, this, [this](bool) { requested_.clear(); });
 }
@@ -73,7 +76,11 @@ void QtWebBrowser::Refresh2() { reload(); }
 
 QString QtWebBrowser::LocationURL() const
 {
-    return requested_.isEmpty() ? url().toString() : requested_.toString();
+    const QUrl shown = requested_.isEmpty() ? url() : requested_;
+    // No page shown yet.
+    if (shown.toString() == QLatin1String("about:blank"))
+        return QString();
+    return shown.toString();
 }
 
 QString QtWebBrowser::LocationName() const { return title(); }

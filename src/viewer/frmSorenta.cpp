@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/gui/Twips.h"
 #include "store/StoredPageDeletion.h"
+#include "viewer/ProgramIcon.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -106,6 +107,7 @@ frmSorenta::frmSorenta(ViewerContext context, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmSorenta"));
     setWindowTitle(QStringLiteral("GetSorenta"));
+    setWindowIcon(ProgramIcon());
     setFont(JapaneseUiFont(9));
     BuildControls();
 }
