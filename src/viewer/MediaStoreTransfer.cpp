@@ -1,14 +1,8 @@
 #include "viewer/MediaStoreTransfer.h"
 
-// The transfer core is built beside the viewer; until it is in the tree the buttons say so
-// (seam, marked GETSORENTA_HAS_MEDIA_TRANSFER).
-#if __has_include("store/MediaTransferUi.h") && __has_include("store/MediaExport.h") \
-    && __has_include("store/MediaImport.h")
 #include "store/MediaExport.h"
 #include "store/MediaImport.h"
 #include "store/MediaTransferUi.h"
-#define GETSORENTA_HAS_MEDIA_TRANSFER 1
-#endif
 
 namespace sorenta {
 
@@ -16,8 +10,6 @@ MediaStoreTransfer::MediaStoreTransfer(std::filesystem::path programFolder, cons
     : programFolder_(std::move(programFolder)), settings_(settings)
 {
 }
-
-#ifdef GETSORENTA_HAS_MEDIA_TRANSFER
 
 namespace {
 
@@ -57,19 +49,5 @@ void MediaStoreTransfer::Import(TransferFolders& folders, TransferWindow& window
 {
     RunTransfer(&ImportFromMedia, programFolder_, settings_, folders, window);
 }
-
-#else
-
-void MediaStoreTransfer::Export(TransferFolders&, TransferWindow& window)
-{
-    window.ShowMessage("書き込み機能が組み込まれていません");
-}
-
-void MediaStoreTransfer::Import(TransferFolders&, TransferWindow& window)
-{
-    window.ShowMessage("読込み機能が組み込まれていません");
-}
-
-#endif
 
 }  // namespace sorenta

@@ -1,5 +1,6 @@
 // Busy mode, the import run with its stop click, the survey and the store transfer buttons.
 #include "support/ViewerFixture.h"
+#include "viewer/MediaStoreTransfer.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -263,6 +264,54 @@ private slots:
         QCOMPARE(viewer.AddressBox(), viewer.browser->LastAddress());
         window.close();
         QCOMPARE(viewer.settings.ReadIniString("Past", "savedir", ""), std::string("/media/usb"));
+    }
+
+    void storeGoesToMediaAndBackThroughTheButtons_data()
+    {
+        QTest::addColumn<QString>("check6");
+        QTest::newRow("plain folders") << "0";
+        QTest::newRow("archives") << "1";
+    }
+    void storeGoesToMediaAndBackThroughTheButtons()
+    {
+        QFETCH(QString, check6);
+        TempFolder media;
+        ViewerFixture source({{2003, 11, 13}, 20, 0});
+        source.settings.WriteIniString("Past", "place", "8");
+        source.settings.WriteIniString("Past", "check6", check6.toStdString());
+        source.StorePage(8, {2003, 11, 14});
+        WriteFileBytes(source.folder / "image" / "logo.gif", "GIF89a");
+        MediaStoreTransfer transfer(source.folder.path(), source.settings);
+        FakeBrowser* browser = new FakeBrowser;
+        frmSorenta window(ViewerContext{source.folder.path(), source.settings, source.clock, source.boxes, browser,
+                                        source.dialogs, source.work, transfer});
+        QVERIFY(window.Load());
+        window.ShowLoaded();
+        source.dialogs.chosenFolder = media.path().string();
+        window.findChild<QPushButton*>("Command7")->click();
+        QCOMPARE(source.boxes.shown.size(), 1);
+        QVERIFY2(source.boxes.shown.first().contains("に書き出しました"), qPrintable(source.boxes.shown.first()));
+        const bool archived = check6 == "1";
+        QCOMPARE(archived ? window.RememberedFolders().savelzhdir : window.RememberedFolders().savedir,
+                 media.path().string());
+
+        ViewerFixture target({{2003, 11, 13}, 20, 0});
+        target.settings.WriteIniString("Past", "place", "8");
+        target.settings.WriteIniString("Past", "check6", check6.toStdString());
+        MediaStoreTransfer back(target.folder.path(), target.settings);
+        FakeBrowser* targetBrowser = new FakeBrowser;
+        frmSorenta targetWindow(ViewerContext{target.folder.path(), target.settings, target.clock, target.boxes,
+                                              targetBrowser, target.dialogs, target.work, back});
+        QVERIFY(targetWindow.Load());
+        targetWindow.ShowLoaded();
+        QVERIFY(!targetWindow.findChild<QPushButton*>("Command5_2")->isEnabled());
+        target.dialogs.chosenFolder = (media.path() / "Lumadata").string();
+        targetWindow.findChild<QPushButton*>("Command8")->click();
+        QVERIFY(!target.boxes.shown.isEmpty());
+        QCOMPARE(ReadFileBytes(target.folder / "image" / "logo.gif"), std::string("GIF89a"));
+        QVERIFY(std::filesystem::exists(target.PagePath(8, {2003, 11, 14})));
+        QVERIFY(targetWindow.findChild<QPushButton*>("Command5_2")->isEnabled());
+        QVERIFY(targetWindow.findChild<QPushButton*>("Command1")->isEnabled());
     }
 };
 
