@@ -168,6 +168,26 @@ TEST(SampleSiteTest, PagesAreTheSameForTheSameAddressAndDifferForAnotherDay)
     EXPECT_EQ(AnchorNames(RewriteSlotPage(reservation.body, false).section), (std::vector<std::string>{"21", "22", "23", "24"}));
 }
 
+TEST(SampleSiteTest, ProgrammeLinksLeadToTheirDetailPages)
+{
+    SampleSite site({"--today", std::string(kToday)});
+    Client client;
+    const std::string listing = Cp932ToUtf8(client.Get(SlotAddress(site, "1113", "aichi", 17)).body);
+    const std::regex link("<a href=\"(/prog/[^\"]*)\"><b>([^<]*)</b>");
+    int followed = 0;
+    for (auto it = std::sregex_iterator(listing.begin(), listing.end(), link); it != std::sregex_iterator() && followed < 5;
+         ++it, ++followed) {
+        const Fetched detail = client.Get(site.RootAddress() + (*it)[1].str());
+        EXPECT_EQ(detail.status, 200) << (*it)[1];
+        EXPECT_NE(Cp932ToUtf8(detail.body).find("<b>" + (*it)[2].str() + "</b>"), std::string::npos) << (*it)[1];
+    }
+    EXPECT_EQ(followed, 5);
+    for (std::string path : {"/prog/aichi/1113/0-301.html", "/prog/aichi/1113/11-300.html", "/prog/aichi/1125/0-300.html",
+                             "/prog/nowhere/1113/0-300.html", "/prog/aichi/1113/0-x.html"})
+        EXPECT_EQ(client.Get(site.RootAddress() + path).status, 404) << path;
+    EXPECT_EQ(client.Get(site.RootAddress() + "/prog/aichi/1113/0-300.html").status, 200) << "every channel starts at 5:00";
+}
+
 TEST(SampleSiteTest, TheWindowDecidesWhichDaysAreOffered)
 {
     struct Case {

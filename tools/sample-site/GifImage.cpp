@@ -113,8 +113,14 @@ std::string GifForPath(std::string_view path)
     const unsigned ink = static_cast<unsigned>(random.Next() & 0x3F3F3F);
     if (path.starts_with("/images/ch/"))
         return MakeGif(60, 20, fill, ink);
-    if (path.starts_with("/images/weather/"))
-        return MakeGif(40, 30, fill, ink);
+    if (path == "/images/weather/hare.gif")
+        return MakeGif(40, 30, 0xFFCC33, 0xCC6600);
+    if (path == "/images/weather/kumori.gif")
+        return MakeGif(40, 30, 0xBBBBBB, 0x666666);
+    if (path == "/images/weather/ame.gif")
+        return MakeGif(40, 30, 0x6699FF, 0x003399);
+    if (path == "/images/weather/yuki.gif")
+        return MakeGif(40, 30, 0xEEF4FF, 0x6699CC);
     if (path == "/images/logo.gif")
         return MakeGif(200, 40, 0x3366CC, 0xFFCC00);
     if (path == "/images/banner.gif")

@@ -2,6 +2,7 @@
 
 #include "GifImage.h"
 #include "InfoPages.h"
+#include "ProgrammePage.h"
 #include "Programmes.h"
 #include "SlotPage.h"
 #include "model/Region.h"
@@ -35,6 +36,14 @@ int ToNumber(std::string_view digits)
     for (char c : digits)
         value = value * 10 + (c - '0');
     return value;
+}
+
+RegionIndex RegionOfCode(std::string_view code)
+{
+    for (RegionIndex index = 1; index <= kRegionCount; ++index)
+        if (RegionAt(index).SiteCode == code)
+            return index;
+    return 0;
 }
 
 }  // namespace
@@ -120,23 +129,45 @@ HttpReply ListingsSite::SlotPageReply(std::string_view path) const
     const int startHour = ToNumber(file);
     if (startHour < 5 || startHour > 25 || (startHour - 5) % 4 != 0)
         return Html(NotFoundPage(path), 404);
-    RegionIndex region = 0;
-    for (RegionIndex index = 1; index <= kRegionCount; ++index)
-        if (RegionAt(index).SiteCode == code)
-            region = index;
-    if (region == 0)
+    const RegionIndex region = RegionOfCode(code);
+    const std::optional<Date> day = OfferedDay(month, dayOfMonth);
+    if (region == 0 || !day)
         return Html(NotFoundPage(path), 404);
-    // The address carries no year: the page is the offered day with that month and day, if any.
+    const SlotPageKey key{region, *day, startHour, reservationLinks};
+    if (startHour == 5 && options_.probeLength)
+        return Html(SlotPageOfLength(key, *options_.probeLength));
+    return Html(SlotPage(key));
+}
+
+HttpReply ListingsSite::ProgrammeReply(std::string_view path) const
+{
+    // /prog/{code}/{MMDD}/{channel}-{minute}.html
+    std::string_view rest = path.substr(6);
+    const std::size_t slash = rest.find('/');
+    if (slash == std::string_view::npos || !rest.ends_with(".html"))
+        return Html(NotFoundPage(path), 404);
+    const RegionIndex region = RegionOfCode(rest.substr(0, slash));
+    rest = rest.substr(slash + 1);
+    rest.remove_suffix(5);
+    const std::size_t dash = rest.find('-');
+    if (region == 0 || rest.size() < 6 || rest[4] != '/' || !AllDigits(rest.substr(0, 4)) || dash == std::string_view::npos
+        || !AllDigits(rest.substr(5, dash - 5)) || !AllDigits(rest.substr(dash + 1)) || rest.size() - dash > 5 || dash - 5 > 2)
+        return Html(NotFoundPage(path), 404);
+    if (const std::optional<Date> day = OfferedDay(ToNumber(rest.substr(0, 2)), ToNumber(rest.substr(2, 2))))
+        if (auto page = ProgrammePage(region, *day, ToNumber(rest.substr(5, dash - 5)), ToNumber(rest.substr(dash + 1))))
+            return Html(std::move(*page));
+    return Html(NotFoundPage(path), 404);
+}
+
+std::optional<Date> ListingsSite::OfferedDay(int month, int dayOfMonth) const
+{
+    // Addresses carry no year: the day is the offered one with that month and day, if any.
     for (int offset = options_.fromDays; offset <= options_.toDays; ++offset) {
         const Date day = options_.today.AddDays(offset);
-        if (day.month != month || day.day != dayOfMonth || !options_.Offers(day))
-            continue;
-        const SlotPageKey key{region, day, startHour, reservationLinks};
-        if (startHour == 5 && options_.probeLength)
-            return Html(SlotPageOfLength(key, *options_.probeLength));
-        return Html(SlotPage(key));
+        if (day.month == month && day.day == dayOfMonth && options_.Offers(day))
+            return day;
     }
-    return Html(NotFoundPage(path), 404);
+    return std::nullopt;
 }
 
 HttpReply ListingsSite::Answer(std::string_view path) const
@@ -165,6 +196,8 @@ HttpReply ListingsSite::Answer(std::string_view path) const
             return Html(std::move(*page));
         return Html(NotFoundPage(path), 404);
     }
+    if (path.starts_with("/prog/"))
+        return ProgrammeReply(path);
     if (path == "/news/index.html" || path == "/news/")
         return Html(NewsPage(options_.today));
     if (path == "/" || path == "/index.html")

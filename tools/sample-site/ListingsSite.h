@@ -5,6 +5,7 @@
 #include "SiteOptions.h"
 
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ public:
 
 private:
     HttpReply SlotPageReply(std::string_view path) const;
+    HttpReply ProgrammeReply(std::string_view path) const;
+    std::optional<Date> OfferedDay(int month, int dayOfMonth) const;
     void Log(std::string_view path);
 
     SiteOptions options_;
