@@ -1,5 +1,6 @@
 #include "HttpServer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -350,20 +351,23 @@ void HttpServer::Serve(int fd)
             CloseAfterError(fd);
             return;
         }
-        // A request body is read and dropped: nothing here takes one.
-        while (buffer.size() < parsed.contentLength) {
+        // A request body is read and dropped as it comes: nothing here takes one.
+        std::size_t bodyLeft = parsed.contentLength;
+        const std::size_t buffered = std::min(bodyLeft, buffer.size());
+        buffer.erase(0, buffered);
+        bodyLeft -= buffered;
+        while (bodyLeft > 0) {
             if (!WaitReadable(fd, kIdleTimeoutMs)) {
                 Forget(fd);
                 return;
             }
-            const ssize_t got = recv(fd, chunk, sizeof chunk, 0);
+            const ssize_t got = recv(fd, chunk, std::min(sizeof chunk, bodyLeft), 0);
             if (got <= 0) {
                 Forget(fd);
                 return;
             }
-            buffer.append(chunk, static_cast<std::size_t>(got));
+            bodyLeft -= static_cast<std::size_t>(got);
         }
-        buffer.erase(0, parsed.contentLength);
 
         // The latency counts from the arrival of the request, as a slow network would.
         const auto arrived = std::chrono::steady_clock::now();
