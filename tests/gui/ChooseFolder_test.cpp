@@ -54,9 +54,11 @@ private slots:
         QString directory;
         QPoint place;
         QPoint expected;
+        bool chooserShown = false;
         WhenModalShown([&](QDialog* dialog) {
             prompt = dialog->findChild<QLabel*>(QStringLiteral("prompt"))->text();
             auto* chooser = dialog->findChild<QFileDialog*>(QStringLiteral("chooser"));
+            chooserShown = chooser->isVisible() && chooser->height() > 100 && dialog->rect().contains(chooser->geometry());
             directory = chooser->directory().absolutePath();
             place = dialog->pos();
             const QRect desktop = QGuiApplication::primaryScreen()->geometry();
@@ -67,6 +69,7 @@ private slots:
         });
         const QString chosen = ChooseFolder(QStringLiteral("一行目\r\n(二行目)"), nullptr, nullptr, 1, start.path(), boxes);
         QCOMPARE(prompt, QStringLiteral("一行目\n(二行目)"));
+        QVERIFY(chooserShown);
         QCOMPARE(directory, QDir(start.path()).absolutePath());
         QCOMPARE(place, expected);
         QCOMPARE(chosen, QDir(start.path()).absolutePath());
@@ -75,14 +78,20 @@ private slots:
 
     void cancelGivesEmptyText()
     {
-        ScriptedMessageBoxes boxes;
-        bool shown = false;
-        WhenModalShown([&](QDialog* dialog) {
-            shown = true;
-            dialog->findChild<QFileDialog*>(QStringLiteral("chooser"))->reject();
-        });
-        QVERIFY(ChooseFolder(QStringLiteral("prompt"), nullptr, nullptr, 1, QString(), boxes).isEmpty());
-        QVERIFY(shown);
+        // With no start folder, or one that is gone, the chooser still shows and cancel gives nothing.
+        QWidget owner;
+        owner.showMaximized();
+        for (const QString& start : {QString(), QStringLiteral("/no/such/folder")}) {
+            ScriptedMessageBoxes boxes;
+            bool shown = false;
+            WhenModalShown([&](QDialog* dialog) {
+                auto* chooser = dialog->findChild<QFileDialog*>(QStringLiteral("chooser"));
+                shown = chooser->isVisible() && chooser->height() > 100 && dialog->rect().contains(chooser->geometry());
+                chooser->reject();
+            });
+            QVERIFY(ChooseFolder(QStringLiteral("prompt"), &owner, nullptr, 1, start, boxes).isEmpty());
+            QVERIFY2(shown, qPrintable(start));
+        }
     }
 };
 

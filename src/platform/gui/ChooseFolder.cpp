@@ -59,7 +59,8 @@ QString RunChooser(const QString& prompt, QWidget* owner, const QString& startFo
     label->setTextFormat(Qt::PlainText);
     layout->addWidget(label);
 
-    auto* chooser = new QFileDialog(&dialog, Qt::Widget);
+    auto* chooser = new QFileDialog(&dialog);
+    chooser->setWindowFlags(Qt::Widget);  // a dialog is made a window of its own unless told otherwise
     chooser->setObjectName(QStringLiteral("chooser"));
     chooser->setOption(QFileDialog::DontUseNativeDialog, true);
     chooser->setFileMode(QFileDialog::Directory);
@@ -67,6 +68,7 @@ QString RunChooser(const QString& prompt, QWidget* owner, const QString& startFo
     chooser->setOption(QFileDialog::ShowDirsOnly, true);
     chooser->setAcceptMode(QFileDialog::AcceptOpen);
     layout->addWidget(chooser);
+    chooser->setVisible(true);  // a dialog stays hidden until shown, even inside another
     QObject::connect(chooser, &QFileDialog::finished, &dialog, &QDialog::done);
 
     if (!startFolder.isEmpty()) {
