@@ -19,6 +19,8 @@ constexpr std::array kCommands{
     &kMediaExportCommand,
     &kMediaImportCommand,
     &kUnlhaCommand,
+    &kImportCommand,
+    &kSurveyCommand,
 };
 
 void PrintHelp(std::ostream& out)

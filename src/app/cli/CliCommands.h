@@ -13,5 +13,7 @@ extern const CliCommand kDeleteCommand;
 extern const CliCommand kMediaExportCommand;
 extern const CliCommand kMediaImportCommand;
 extern const CliCommand kUnlhaCommand;
+extern const CliCommand kImportCommand;
+extern const CliCommand kSurveyCommand;
 
 }  // namespace sorenta::cli

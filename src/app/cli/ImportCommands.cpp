@@ -1,0 +1,118 @@
+// import, survey: the listing import and the site survey, as the import and survey buttons run them.
+#include "app/cli/CliCommands.h"
+#include "import/ImportRun.h"
+#include "import/SiteSurvey.h"
+
+#include <atomic>
+#include <csignal>
+#include <ostream>
+
+namespace sorenta::cli {
+
+namespace {
+
+constexpr const char* kNoRegionMessage = "まず地域を指定してください";
+
+// The run that Ctrl-C asks to stop; only the signal handler and RunImport touch it.
+std::atomic<ImportRun*> interruptedRun{nullptr};
+static_assert(std::atomic<ImportRun*>::is_always_lock_free);
+
+extern "C" void AskRunToStop(int)
+{
+    if (ImportRun* run = interruptedRun.load())
+        run->RequestStop();
+}
+
+// A caption or message on one line: each CR LF becomes a blank.
+std::string OneLine(std::string text)
+{
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.replace(at, 2, " ");
+    return text;
+}
+
+std::string WithNewlines(std::string text)
+{
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.replace(at, 2, "\n");
+    return text;
+}
+
+// --region N, or the chosen region saved in "place" (a value outside 0..47 counts as none).
+RegionIndex ChosenRegion(CliContext& context, const Arguments& arguments, const char* command)
+{
+    std::optional<RegionIndex> region;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--region" && i + 1 < arguments.size() && !region) {
+            region = ParseRegionArgument(arguments[++i]);
+            continue;
+        }
+        throw UsageError(std::string(command) + ": unexpected argument " + arguments[i]);
+    }
+    if (region)
+        return *region;
+    const int place = context.settings.ReadIniInt("Past", "place", 0);
+    return place >= 0 && place <= kRegionCount ? place : 0;
+}
+
+int RunImport(CliContext& context, const Arguments& arguments)
+{
+    const RegionIndex region = ChosenRegion(context, arguments, "import");
+    if (region == 0) {
+        context.err << kNoRegionMessage << "\n";
+        return 1;
+    }
+    ImportRun run(context.programFolder, context.settings, context.clock,
+                  [&](const std::string& caption) { context.err << OneLine(caption) << std::endl; });
+
+    // The first Ctrl-C asks for a stop after the current day; a second one ends the program at once.
+    struct sigaction action {};
+    action.sa_handler = &AskRunToStop;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    struct sigaction previous {};
+    interruptedRun.store(&run);
+    sigaction(SIGINT, &action, &previous);
+    const ImportOutcome outcome = run.Run(region);
+    sigaction(SIGINT, &previous, nullptr);
+    interruptedRun.store(nullptr);
+
+    switch (outcome) {
+    case ImportOutcome::Completed:
+        return 0;
+    case ImportOutcome::Stopped:
+        context.err << "import: stopped" << std::endl;
+        return 0;
+    case ImportOutcome::Failed:
+        break;
+    }
+    context.err << WithNewlines(ImportFailureMessage()) << "\n";
+    if (!run.FailureDetail().empty())
+        context.err << "import: " << run.FailureDetail() << "\n";
+    return 1;
+}
+
+int RunSurvey(CliContext& context, const Arguments& arguments)
+{
+    const RegionIndex region = ChosenRegion(context, arguments, "survey");
+    const SurveyResult result = RunSiteSurvey(context.settings, context.clock, region, [&](const std::string& progress) {
+        context.err << progress << std::endl;
+    });
+    if (result.failed) {
+        context.err << WithNewlines(ImportFailureMessage()) << "\n";
+        if (!result.detail.empty())
+            context.err << "survey: " << result.detail << "\n";
+        return 1;
+    }
+    context.out << WithNewlines(result.report) << "\n";
+    return 0;
+}
+
+}  // namespace
+
+const CliCommand kImportCommand{"import", "import [--region N]             import the listings of the marked and chosen regions",
+                                RunImport};
+const CliCommand kSurveyCommand{"survey", "survey [--region N]             report the first and last day the site offers",
+                                RunSurvey};
+
+}  // namespace sorenta::cli

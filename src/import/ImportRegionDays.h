@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/Clock.h"
+#include "model/Date.h"
+#include "model/Region.h"
+#include "model/SettingsFile.h"
+#include "platform/HttpClient.h"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace sorenta {
+
+enum class ImportOutcome { Completed, Stopped, Failed };
+
+// The fixed end of every stored page.
+inline constexpr std::string_view kPageTrailer = "</TABLE></BODY></HTML>";
+
+// The progress captions: " 東京" CR LF " 2003/11/13を調査中", and " 東京" CR LF " 2003/11/13-5を編集中".
+std::string SurveyingCaption(RegionIndex region, const Date& day);
+std::string EditingCaption(RegionIndex region, const Date& day, int startHour);
+
+// What the day import works with; the run owns all of it.
+struct DayImportContext {
+    std::filesystem::path programFolder;
+    const SettingsFile& settings;
+    const Clock& clock;
+    HttpClient& http;
+    const std::function<void(const std::string& caption)>& onCaption;
+    const std::atomic<bool>& stopRequested;
+    // Set to what went wrong when the outcome is Failed.
+    std::string* failureDetail = nullptr;
+};
+
+// Imports the days of one region from yesterday (or ten days back when "check1" is not 1) to
+// today + 25. A stored day is kept when "check3" is 1; a day whose first slot page is shorter than
+// kOfferedPageLength is not offered. A written day's page goes to a temporary file that replaces the
+// stored page only after the trailer, and then the day's images and the two mark images are fetched.
+// The stop flag is read after every day. Failed: the site could not be asked or the page file could
+// not be written; the day's earlier page is left as it was.
+ImportOutcome ImportRegionDays(const DayImportContext& context, RegionIndex region);
+
+}  // namespace sorenta

@@ -1,0 +1,52 @@
+#include "import/ImportRun.h"
+
+#include "model/ListingStore.h"
+
+#include <system_error>
+
+namespace sorenta {
+
+std::string ImportFailureMessage()
+{
+    return "通信状態に問題がある可能性があります。\r\n"
+           "作成されたHTMLファイルは正確ではありません\r\n"
+           "HTMLファイルを削除し、一度このプログラムを閉じ、\r\n"
+           "再度取込みを実施して下さい";
+}
+
+bool IsRegionMarked(const SettingsFile& settings, RegionIndex region)
+{
+    return settings.ReadIniString("Ken", RegionAt(region).SiteCode, "False") == "True";
+}
+
+ImportRun::ImportRun(std::filesystem::path programFolder, const SettingsFile& settings, const Clock& clock,
+                     std::function<void(const std::string& caption)> onCaption, HttpOptions httpOptions)
+    : programFolder_(std::move(programFolder)),
+      settings_(settings),
+      clock_(clock),
+      onCaption_(onCaption ? std::move(onCaption) : [](const std::string&) {}),
+      httpOptions_(std::move(httpOptions))
+{
+}
+
+ImportOutcome ImportRun::Run(RegionIndex chosenRegion)
+{
+    failureDetail_.clear();
+    std::error_code error;
+    std::filesystem::create_directories(HtmlFolder(programFolder_), error);
+    std::filesystem::create_directories(ImageFolder(programFolder_), error);
+
+    HttpClient http(httpOptions_);
+    const DayImportContext context{programFolder_, settings_, clock_, http, onCaption_, stopRequested_, &failureDetail_};
+    for (RegionIndex region = 1; region <= kRegionCount; ++region) {
+        if (region == chosenRegion || IsRegionMarked(settings_, region)) {
+            if (ImportRegionDays(context, region) == ImportOutcome::Failed)
+                return ImportOutcome::Failed;
+        }
+        if (StopRequested())
+            return ImportOutcome::Stopped;
+    }
+    return ImportOutcome::Completed;
+}
+
+}  // namespace sorenta

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "import/ImportRegionDays.h"
+#include "model/Clock.h"
+#include "model/Region.h"
+#include "model/SettingsFile.h"
+#include "platform/HttpClient.h"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace sorenta {
+
+// The four lines shown after a failed run, joined by CR LF.
+std::string ImportFailureMessage();
+
+// One import run; make a new object for every run (its stop flag starts clear, so a stop asked for
+// before Run begins is not lost).
+class ImportRun {
+public:
+    // onCaption receives every progress caption (" 東京\r\n 2003/11/13を調査中", "...-5を編集中"),
+    // called on the thread that runs Run().
+    ImportRun(std::filesystem::path programFolder, const SettingsFile& settings, const Clock& clock,
+              std::function<void(const std::string& caption)> onCaption, HttpOptions httpOptions = {});
+
+    // Imports every region whose "Ken" value is exactly "True", and chosenRegion, each once, in index
+    // order, over one set of kept-alive connections. Callable off the UI thread. Returns when done,
+    // stopped (after the current day) or failed (the site could not be asked, or a page file could not
+    // be written: the rest of the run would fail the same way). Missing store folders are made.
+    ImportOutcome Run(RegionIndex chosenRegion);
+
+    void RequestStop() { stopRequested_.store(true); }
+    bool StopRequested() const { return stopRequested_.load(); }
+
+    // What went wrong in a failed run (an address or a file and the reason), for diagnostics.
+    const std::string& FailureDetail() const { return failureDetail_; }
+
+private:
+    std::filesystem::path programFolder_;
+    SettingsFile settings_;
+    const Clock& clock_;
+    std::function<void(const std::string&)> onCaption_;
+    HttpOptions httpOptions_;
+    std::atomic<bool> stopRequested_{false};
+    std::string failureDetail_;
+};
+
+// Whether an import run covers the region besides the chosen one: its "Ken" value is exactly "True".
+bool IsRegionMarked(const SettingsFile& settings, RegionIndex region);
+
+}  // namespace sorenta

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorenta {
+
+struct HttpOptions {
+    std::chrono::milliseconds connectTimeout{10'000};
+    // A transfer that moves fewer than lowSpeedBytes per second for lowSpeedTime fails.
+    long lowSpeedBytes = 1;
+    std::chrono::seconds lowSpeedTime{30};
+    long maxRedirects = 5;
+    // Connections to the site at once (and transfers in flight).
+    int maxConnections = 6;
+    // A larger body is taken as a failure rather than held in memory.
+    std::size_t maxBodyBytes = 16u << 20;
+    std::string userAgent = "GetSorenta/0.1";
+};
+
+struct HttpResponse {
+    // False for a transport failure: no connection, name lookup, time-out, reset, truncated body,
+    // a refused write. Any HTTP status that arrived whole is a completed response.
+    bool completed = false;
+    long status = 0;
+    // The body's bytes (left empty when the transfer wrote into a sink).
+    std::string body;
+    std::size_t bodyBytes = 0;
+    // What went wrong with a transport failure, for diagnostics.
+    std::string error;
+
+    bool IsSuccess() const { return completed && status >= 200 && status < 300; }
+};
+
+// Receives a body piece by piece; returns false to abort the transfer (which then counts as failed).
+using HttpSink = std::function<bool(std::string_view bytes)>;
+
+struct HttpTransfer {
+    std::string address;
+    HttpSink sink;  // empty: the body is collected in the response
+    HttpResponse response;
+};
+
+// An HTTP client for one run: its connections are kept alive and reused from one request to the next.
+// Only http and https are followed, also on redirects. One object belongs to one thread at a time.
+class HttpClient {
+public:
+    explicit HttpClient(HttpOptions options = {});
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // The whole body of one address, as bytes.
+    HttpResponse Fetch(const std::string& address);
+
+    // Runs the transfers concurrently (at most maxConnections at once). onReady, when given, is called
+    // for transfer 0, 1, 2 ... in that order, each as soon as it and every earlier one have finished;
+    // when it returns false the transfers not yet reported are abandoned (their responses stay failed).
+    void Perform(std::vector<HttpTransfer>& transfers, const std::function<bool(std::size_t index)>& onReady = {});
+
+    const HttpOptions& Options() const { return options_; }
+
+private:
+    struct Impl;
+    HttpOptions options_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sorenta
