@@ -1,0 +1,204 @@
+#include "ImportTestSite.h"
+#include "platform/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace sorenta {
+namespace {
+
+using testing::Fault;
+using testing::TestPage;
+using testing::TestSite;
+
+// Short time-outs so that a stalled transfer fails within a second or two.
+HttpOptions QuickOptions()
+{
+    HttpOptions options;
+    options.connectTimeout = std::chrono::milliseconds(5000);
+    options.lowSpeedTime = std::chrono::seconds(1);
+    return options;
+}
+
+// A loopback port that is bound but not listening: a connection to it is refused at once.
+class RefusingPort {
+public:
+    RefusingPort()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0
+            || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            throw std::runtime_error("no port");
+        port_ = ntohs(address.sin_port);
+    }
+    ~RefusingPort() { ::close(fd_); }
+    std::string Root() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST(HttpClient, BodyComesBackAsBytesWhateverTheStatus)
+{
+    TestSite site;
+    const std::string bytes("\x82\xa0\0\x93\xfa\r\n\xff", 8);
+    site.Set("/page.html", bytes);
+    site.Set("/gone.html", TestPage{404, "short"});
+    site.Set("/broken.html", TestPage{500, "server error"});
+    HttpClient http(QuickOptions());
+
+    const HttpResponse page = http.Fetch(site.Root() + "/page.html");
+    EXPECT_TRUE(page.completed);
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.body, bytes);
+    EXPECT_EQ(page.bodyBytes, bytes.size());
+
+    for (const auto& [path, status, body] : {std::tuple{"/gone.html", 404, "short"},
+                                             std::tuple{"/broken.html", 500, "server error"}}) {
+        const HttpResponse response = http.Fetch(site.Root() + path);
+        EXPECT_TRUE(response.completed) << path;
+        EXPECT_FALSE(response.IsSuccess()) << path;
+        EXPECT_EQ(response.status, status);
+        EXPECT_EQ(response.body, body);
+    }
+    EXPECT_EQ(site.Log().at(0).userAgent, "GetSorenta/0.1");
+}
+
+TEST(HttpClient, TransportFailuresAreNotPages)
+{
+    TestSite site;
+    site.Set("/truncated.html", TestPage{200, std::string(5000, 'a'), Fault::Truncate});
+    site.Set("/stalled.html", TestPage{200, std::string(5000, 'a'), Fault::Stall});
+    RefusingPort refusing;
+    HttpClient http(QuickOptions());
+    for (const std::string& address :
+         {refusing.Root() + "/x.html", site.Root() + "/truncated.html", site.Root() + "/stalled.html",
+          std::string("file:///etc/passwd")}) {
+        const HttpResponse response = http.Fetch(address);
+        EXPECT_FALSE(response.completed) << address;
+        EXPECT_FALSE(response.error.empty()) << address;
+    }
+    // The client is still usable after failures.
+    site.Set("/fine.html", "fine");
+    EXPECT_EQ(http.Fetch(site.Root() + "/fine.html").body, "fine");
+}
+
+TEST(HttpClient, FollowsUpToFiveRedirectsOverHttpOnly)
+{
+    TestSite site;
+    for (int i = 1; i <= 6; ++i)
+        site.Set("/hop" + std::to_string(i), TestPage{302, "", Fault::None, "/hop" + std::to_string(i + 1)});
+    site.Set("/hop7", "arrived");
+    site.Set("/to-file", TestPage{302, "", Fault::None, "file:///etc/passwd"});
+    HttpClient http(QuickOptions());
+
+    const HttpResponse five = http.Fetch(site.Root() + "/hop2");  // hop2 .. hop6: five redirects
+    EXPECT_TRUE(five.completed);
+    EXPECT_EQ(five.body, "arrived");
+    EXPECT_FALSE(http.Fetch(site.Root() + "/hop1").completed);  // six
+    EXPECT_FALSE(http.Fetch(site.Root() + "/to-file").completed);
+}
+
+TEST(HttpClient, KeepsTheConnectionAlive)
+{
+    TestSite site;
+    site.Set("/a", "a");
+    HttpClient http(QuickOptions());
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(http.Fetch(site.Root() + "/a").completed);
+    std::set<int> ports;
+    for (const testing::LoggedRequest& request : site.Log())
+        ports.insert(request.remotePort);
+    EXPECT_EQ(site.Log().size(), 4u);
+    EXPECT_EQ(ports.size(), 1u);
+}
+
+TEST(HttpClient, RefusesABodyOverTheLimit)
+{
+    TestSite site;
+    site.Set("/big", std::string(3000, 'b'));
+    HttpOptions options = QuickOptions();
+    options.maxBodyBytes = 2999;
+    HttpClient http(options);
+    EXPECT_FALSE(http.Fetch(site.Root() + "/big").completed);
+    options.maxBodyBytes = 3000;
+    HttpClient roomy(options);
+    EXPECT_TRUE(roomy.Fetch(site.Root() + "/big").completed);
+}
+
+TEST(HttpClient, PerformRunsConcurrentlyAndReportsInOrder)
+{
+    TestSite site;
+    site.SetLatency(std::chrono::milliseconds(40));
+    std::vector<HttpTransfer> transfers(14);
+    for (std::size_t i = 0; i < transfers.size(); ++i) {
+        site.Set("/p" + std::to_string(i), std::string(i + 1, 'p'));
+        transfers[i].address = site.Root() + "/p" + std::to_string(i);
+    }
+    std::string collected;
+    transfers[3].sink = [&](std::string_view bytes) {
+        collected.append(bytes);
+        return true;
+    };
+    HttpClient http(QuickOptions());
+    std::vector<std::size_t> order;
+    http.Perform(transfers, [&](std::size_t index) {
+        order.push_back(index);
+        return true;
+    });
+    ASSERT_EQ(order.size(), transfers.size());
+    for (std::size_t i = 0; i < transfers.size(); ++i) {
+        EXPECT_EQ(order[i], i);
+        EXPECT_TRUE(transfers[i].response.completed);
+        if (i != 3) {
+            EXPECT_EQ(transfers[i].response.body, std::string(i + 1, 'p'));
+        }
+    }
+    EXPECT_EQ(collected, "pppp");
+    EXPECT_TRUE(transfers[3].response.body.empty());
+    EXPECT_GT(site.MaxInFlight(), 1u);
+    EXPECT_LE(site.MaxInFlight(), 6u);
+}
+
+TEST(HttpClient, PerformAbandonsTheRestWhenTold)
+{
+    TestSite site;
+    std::vector<HttpTransfer> transfers(10);
+    for (std::size_t i = 0; i < transfers.size(); ++i) {
+        site.Set("/p" + std::to_string(i), "p");
+        transfers[i].address = site.Root() + "/p" + std::to_string(i);
+    }
+    HttpClient http(QuickOptions());
+    std::vector<std::size_t> order;
+    http.Perform(transfers, [&](std::size_t index) {
+        order.push_back(index);
+        return index < 2;
+    });
+    EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2}));
+    // Nothing after the first six was ever started.
+    EXPECT_LE(site.Log().size(), 6u);
+}
+
+TEST(HttpClient, SinkRefusalFailsTheTransfer)
+{
+    TestSite site;
+    site.Set("/a", std::string(100, 'a'));
+    std::vector<HttpTransfer> transfers(1);
+    transfers[0].address = site.Root() + "/a";
+    transfers[0].sink = [](std::string_view) { return false; };
+    HttpClient http(QuickOptions());
+    http.Perform(transfers);
+    EXPECT_FALSE(transfers[0].response.completed);
+}
+
+}  // namespace
+}  // namespace sorenta

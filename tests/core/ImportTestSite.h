@@ -1,0 +1,193 @@
+#pragma once
+
+// A small listings site inside the test process, on a free loopback port, whose every page and fault
+// a test sets by path. The bundled sample site covers the whole import end to end; this one gives the
+// cases that need pages of a chosen shape.
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sorenta::testing {
+
+enum class Fault {
+    None,
+    Truncate,  // a Content-Length, half the body, then the connection is closed
+    Stall,     // the headers and nothing more, until the site is stopped
+};
+
+struct TestPage {
+    TestPage(int status_ = 200, std::string body_ = {}, Fault fault_ = Fault::None, std::string location_ = {})
+        : status(status_), body(std::move(body_)), fault(fault_), location(std::move(location_))
+    {
+    }
+    int status;
+    std::string body;
+    Fault fault;
+    std::string location;  // a redirect target, with status 3xx
+};
+
+struct LoggedRequest {
+    std::string path;
+    std::string userAgent;
+    int remotePort = 0;
+};
+
+class TestSite {
+public:
+    TestSite()
+    {
+        server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+            Serve(request, response);
+        });
+        server_.set_tcp_nodelay(true);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        if (port_ <= 0)
+            throw std::runtime_error("the test site cannot bind a port");
+        // The socket listens from here on; requests wait in its backlog until the loop runs.
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+
+    ~TestSite()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        released_.notify_all();
+        server_.stop();
+        thread_.join();
+    }
+
+    TestSite(const TestSite&) = delete;
+    TestSite& operator=(const TestSite&) = delete;
+
+    int Port() const { return port_; }
+    std::string Root() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+    void Set(const std::string& path, TestPage page)
+    {
+        std::lock_guard lock(mutex_);
+        pages_[path] = std::move(page);
+    }
+    void Set(const std::string& path, std::string body) { Set(path, TestPage{200, std::move(body)}); }
+
+    // A delay before every response (the site's latency).
+    void SetLatency(std::chrono::milliseconds latency)
+    {
+        std::lock_guard lock(mutex_);
+        latency_ = latency;
+    }
+
+    std::vector<LoggedRequest> Log() const
+    {
+        std::lock_guard lock(mutex_);
+        return log_;
+    }
+    std::vector<std::string> Paths() const
+    {
+        std::vector<std::string> paths;
+        for (const LoggedRequest& request : Log())
+            paths.push_back(request.path);
+        return paths;
+    }
+    std::size_t MaxInFlight() const
+    {
+        std::lock_guard lock(mutex_);
+        return maxInFlight_;
+    }
+
+private:
+    void Serve(const httplib::Request& request, httplib::Response& response)
+    {
+        TestPage page{404, "<html>not found</html>"};
+        std::chrono::milliseconds latency{};
+        {
+            std::lock_guard lock(mutex_);
+            log_.push_back({request.path, request.get_header_value("User-Agent"), request.remote_port});
+            if (auto it = pages_.find(request.path); it != pages_.end())
+                page = it->second;
+            latency = latency_;
+            maxInFlight_ = std::max(maxInFlight_, ++inFlight_);
+        }
+        if (latency.count() > 0) {
+            std::unique_lock lock(mutex_);
+            released_.wait_for(lock, latency, [this] { return stopping_; });
+        }
+        response.status = page.status;
+        if (!page.location.empty())
+            response.set_header("Location", page.location);
+        switch (page.fault) {
+        case Fault::None:
+            response.set_content(page.body, "text/html");
+            break;
+        case Fault::Truncate:
+            response.set_content_provider(page.body.size(), "text/html",
+                                          [body = page.body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                              if (offset > 0)
+                                                  return false;
+                                              sink.write(body.data(), body.size() / 2);
+                                              return true;
+                                          });
+            break;
+        case Fault::Stall:
+            response.set_content_provider(page.body.size() + 1, "text/html",
+                                          [this](std::size_t, std::size_t, httplib::DataSink&) {
+                                              std::unique_lock lock(mutex_);
+                                              released_.wait_for(lock, std::chrono::seconds(120),
+                                                                 [this] { return stopping_; });
+                                              return false;
+                                          });
+            break;
+        }
+        std::lock_guard lock(mutex_);
+        --inFlight_;
+    }
+
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::condition_variable released_;
+    bool stopping_ = false;
+    std::map<std::string, TestPage> pages_;
+    std::chrono::milliseconds latency_{};
+    std::vector<LoggedRequest> log_;
+    std::size_t inFlight_ = 0;
+    std::size_t maxInFlight_ = 0;
+};
+
+// A slot page shaped like the site's: head, navigation, the form with the channel row and hour rows
+// (each image as an IMG SRC tag), the footer, and a comment that pads it to exactly `length` bytes
+// (when it is shorter).
+inline std::string MakeSlotPage(int startHour, const std::vector<std::string>& images, std::size_t length = 24000)
+{
+    std::string page = "<HTML><HEAD><TITLE>\x83\x65\x83\x8c\x83\x72</TITLE>\r\n<META http-equiv=\"Content-Type\" "
+                       "content=\"text/html; charset=Shift_JIS\">\r\n</HEAD><BODY><a href=\"/\">top</a>\r\n"
+                       "<form name=\"your_station\"><TABLE border=1><tr><td>ch</td><td>\x93\xfa\x96\x7b</td></tr>\r\n";
+    for (int hour = startHour; hour < startHour + 4; ++hour) {
+        page += "<tr><td align=\"center\">" + std::to_string(hour) + "</td><td>\x94\xd4\x91\x67 " + std::to_string(hour);
+        page += "</td></tr>\r\n";
+    }
+    page += "<tr><td>";
+    for (const std::string& image : images)
+        page += "<IMG SRC=\"/" + image + "\" width=10>";
+    page += "</td></tr>\r\n</TABLE></form><p>footer</p>";
+    const std::string close = "</BODY></HTML>\r\n";
+    if (page.size() + close.size() + 7 < length)
+        page += "<!--" + std::string(length - page.size() - close.size() - 7, 'x') + "-->";
+    page += close;
+    return page;
+}
+
+// A small image's bytes (a GIF header and a tag, so two images differ).
+inline std::string MakeImage(const std::string& tag) { return "GIF89a\x01\x00\x01\x00" + tag; }
+
+}  // namespace sorenta::testing
