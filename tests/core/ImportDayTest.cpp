@@ -1,0 +1,438 @@
+#include "ImportTestSite.h"
+#include "import/FetchImage.h"
+#include "import/ImportRun.h"
+#include "import/RewriteSlotPage.h"
+#include "model/ListingStore.h"
+#include "model/SiteAddress.h"
+#include "platform/FileSystem.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sorenta {
+namespace {
+
+using testing::Fault;
+using testing::MakeImage;
+using testing::MakeSlotPage;
+using testing::TestPage;
+using testing::TestSite;
+
+constexpr RegionIndex kTokyo = 8;
+constexpr RegionIndex kKanagawa = 9;
+constexpr RegionIndex kTochigi = 13;
+constexpr RegionIndex kGunma = 14;
+
+class ImportTest : public ::testing::Test {
+protected:
+    void SetUp() override { settings.WriteIniString("Site", "listings", site.Root()); }
+
+    // The path of a slot page on the site, as the import asks for it.
+    std::string SlotPath(RegionIndex region, const Date& day, int hour) const
+    {
+        return SitePageAddress(settings, region, day, hour).substr(site.Root().size());
+    }
+    std::filesystem::path PagePath(RegionIndex region, const Date& day) const
+    {
+        return HtmlFolder(home.path()) / LocalPageName(0, region, day);
+    }
+
+    // Offers a day: six slot pages, slot i showing images[i]; returns the stored page it must become.
+    std::string OfferDay(RegionIndex region, const Date& day, const std::vector<std::vector<std::string>>& images = {})
+    {
+        std::string expected;
+        for (std::size_t i = 0; i < SlotStartHours.size(); ++i) {
+            const std::string page = MakeSlotPage(SlotStartHours[i], i < images.size() ? images[i] : std::vector<std::string>{});
+            site.Set(SlotPath(region, day, SlotStartHours[i]), page);
+            expected += RewriteSlotPage(page, i == 0).section;
+        }
+        return expected + std::string(kPageTrailer);
+    }
+
+    ImportOutcome Import(RegionIndex chosen)
+    {
+        HttpOptions options;
+        options.lowSpeedTime = std::chrono::seconds(1);
+        ImportRun run(home.path(), settings, clock, [&](const std::string& caption) {
+            captions.push_back(caption);
+            if (onCaption)
+                onCaption(*currentRun, caption);
+        }, options);
+        currentRun = &run;
+        const ImportOutcome outcome = run.Run(chosen);
+        failureDetail = run.FailureDetail();
+        currentRun = nullptr;
+        return outcome;
+    }
+
+    std::vector<std::string> PathsContaining(std::string_view part) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& path : site.Paths())
+            if (path.find(part) != std::string::npos)
+                found.push_back(path);
+        return found;
+    }
+
+    // Every entry of a folder, hidden ones included.
+    static std::vector<std::string> FolderEntries(const std::filesystem::path& folder)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempFolder home;
+    SettingsFile settings{SettingsFilePath(home.path())};
+    TestSite site;
+    FixedClock clock{Date{2026, 12, 30}, 10};  // the range runs into the next year
+    const Date today = clock.Today();
+    std::vector<std::string> captions;
+    std::function<void(ImportRun&, const std::string&)> onCaption;
+    ImportRun* currentRun = nullptr;
+    std::string failureDetail;
+};
+
+TEST_F(ImportTest, StoredPageIsTheRewrittenSectionsAndTheTrailer)
+{
+    const std::string expected = OfferDay(kTokyo, today, {{"images/ch/nhk.gif"}, {}, {"images/mark/shuwa.gif"}});
+    site.Set("/images/ch/nhk.gif", MakeImage("nhk"));
+    site.Set("/images/mark/shuwa.gif", MakeImage("shuwa"));
+    site.Set("/images/mark/koe.gif", MakeImage("koe"));
+
+    ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
+    EXPECT_EQ(ReadFileBytes(PagePath(kTokyo, today)), expected);
+    EXPECT_EQ(FolderEntries(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, today)}));
+    EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "nhk.gif"), MakeImage("nhk"));
+    EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "shuwa.gif"), MakeImage("shuwa"));
+    EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "koe.gif"), MakeImage("koe"));
+
+    // The probe is a request of its own before the six slots; the images follow the page.
+    const std::vector<std::string> day = PathsContaining("/tables/1230/");
+    ASSERT_EQ(day.size(), 7u);
+    EXPECT_EQ(day[0], SlotPath(kTokyo, today, 5));
+    std::vector<std::string> slots(day.begin() + 1, day.end());
+    std::vector<std::string> wanted;
+    for (int hour : SlotStartHours)
+        wanted.push_back(SlotPath(kTokyo, today, hour));
+    std::sort(slots.begin(), slots.end());
+    EXPECT_EQ(slots, wanted);
+
+    // The captions of the offered day, in the order the Part's loop sets them.
+    const auto first = std::find(captions.begin(), captions.end(), " 東京\r\n 2026/12/30を調査中");
+    ASSERT_NE(first, captions.end());
+    const std::vector<std::string> dayCaptions(first, first + 7);
+    EXPECT_EQ(dayCaptions, (std::vector<std::string>{" 東京\r\n 2026/12/30を調査中", " 東京\r\n 2026/12/30-5を編集中",
+                                                     " 東京\r\n 2026/12/30-9を編集中", " 東京\r\n 2026/12/30-13を編集中",
+                                                     " 東京\r\n 2026/12/30-17を編集中", " 東京\r\n 2026/12/30-21を編集中",
+                                                     " 東京\r\n 2026/12/30-25を編集中"}));
+    EXPECT_EQ(*(first + 7), " 東京\r\n 2026/12/31を調査中");
+}
+
+TEST_F(ImportTest, DayRangeFollowsCheck1)
+{
+    struct Case {
+        const char* check1;
+        int firstOffset;
+        std::size_t days;
+    };
+    for (const Case& c : {Case{"1", -1, 27}, Case{"0", -10, 36}, Case{"2", -10, 36}}) {
+        SCOPED_TRACE(c.check1);
+        TestSite fresh;
+        settings.WriteIniString("Site", "listings", fresh.Root());
+        settings.WriteIniString("Past", "check1", c.check1);
+        captions.clear();
+        ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
+        std::vector<std::string> expected;
+        std::vector<std::string> expectedCaptions;
+        for (std::size_t i = 0; i < c.days; ++i) {
+            const Date day = today.AddDays(c.firstOffset + static_cast<int>(i));
+            expected.push_back(SitePageAddress(settings, kTokyo, day, 5).substr(fresh.Root().size()));
+            expectedCaptions.push_back(SurveyingCaption(kTokyo, day));
+        }
+        EXPECT_EQ(fresh.Paths(), expected);
+        EXPECT_EQ(captions, expectedCaptions);
+        EXPECT_EQ(today.AddDays(c.firstOffset + static_cast<int>(c.days) - 1), today.AddDays(25));
+    }
+}
+
+TEST_F(ImportTest, Check3KeepsAStoredDayWithoutAnyRequest)
+{
+    const Date yesterday = today.AddDays(-1);
+    for (const char* check3 : {"1", "0"}) {
+        SCOPED_TRACE(check3);
+        TestSite fresh;
+        settings.WriteIniString("Site", "listings", fresh.Root());
+        settings.WriteIniString("Past", "check3", check3);
+        std::string expected;
+        for (std::size_t i = 0; i < SlotStartHours.size(); ++i) {
+            const std::string page = MakeSlotPage(SlotStartHours[i], {});
+            fresh.Set(SitePageAddress(settings, kTokyo, yesterday, SlotStartHours[i]).substr(fresh.Root().size()), page);
+            expected += RewriteSlotPage(page, i == 0).section;
+        }
+        expected += kPageTrailer;
+        const std::string old(30000, 'o');  // longer than the new page
+        WriteFileBytes(PagePath(kTokyo, yesterday), old);
+
+        ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
+        std::size_t requestsForYesterday = 0;
+        for (const std::string& path : fresh.Paths())
+            requestsForYesterday += path.starts_with("/tables/1229/") ? 1 : 0;
+        if (std::string(check3) == "1") {
+            EXPECT_EQ(requestsForYesterday, 0u);
+            EXPECT_EQ(ReadFileBytes(PagePath(kTokyo, yesterday)), old);
+            EXPECT_EQ(captions.at(captions.size() - 27), SurveyingCaption(kTokyo, yesterday));
+        } else {
+            EXPECT_EQ(requestsForYesterday, 7u);
+            EXPECT_EQ(ReadFileBytes(PagePath(kTokyo, yesterday)), expected);
+        }
+    }
+}
+
+TEST_F(ImportTest, ProbeOfExactly20000BytesIsOffered)
+{
+    for (const std::size_t length : {std::size_t{20000}, std::size_t{19999}}) {
+        SCOPED_TRACE(length);
+        TestSite fresh;
+        settings.WriteIniString("Site", "listings", fresh.Root());
+        settings.WriteIniString("Past", "check3", "0");
+        const std::string probe = MakeSlotPage(5, {}, length);
+        ASSERT_EQ(probe.size(), length);
+        fresh.Set(SitePageAddress(settings, kTokyo, today, 5).substr(fresh.Root().size()), probe);
+        std::filesystem::remove(PagePath(kTokyo, today));
+
+        ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
+        std::size_t requests = 0;
+        for (const std::string& path : fresh.Paths())
+            requests += path.starts_with("/tables/1230/") ? 1 : 0;
+        EXPECT_EQ(requests, length == 20000 ? 7u : 1u);
+        EXPECT_EQ(std::filesystem::exists(PagePath(kTokyo, today)), length == 20000);
+    }
+}
+
+TEST_F(ImportTest, ImageListFollowsTheListRules)
+{
+    OfferDay(kTokyo, today,
+             {{"images/ch/a.gif", "images/ch/nhk.gif", "images/ch/a.gif"},
+              {"images/ch/x.gif"},
+              {"images/logo/x.gif"},
+              {},
+              {},
+              {"images/ch/A.GIF", "images/late/only25.gif", "images/ch/nh"}});
+    site.Set("/images/ch/x.gif", MakeImage("ch"));
+    site.Set("/images/logo/x.gif", MakeImage("logo"));
+    site.Set("/images/late/only25.gif", MakeImage("late"));
+
+    ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
+    // a.gif once (A.GIF begins with it); "nh" begins nhk.gif; the marks always. Fetched side by side,
+    // so the order of the requests is not fixed.
+    std::vector<std::string> requested = PathsContaining("/images/");
+    std::sort(requested.begin(), requested.end());
+    EXPECT_EQ(requested, (std::vector<std::string>{"/images/ch/a.gif", "/images/ch/nhk.gif", "/images/ch/x.gif",
+                                                   "/images/late/only25.gif", "/images/logo/x.gif",
+                                                   "/images/mark/koe.gif", "/images/mark/shuwa.gif"}));
+    EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "only25.gif"), MakeImage("late"));
+    // Two images of one name: the one later in the list stays.
+    EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "x.gif"), MakeImage("logo"));
+    // Images the site does not have leave nothing behind.
+    EXPECT_EQ(FolderEntries(ImageFolder(home.path())), (std::vector<std::string>{"only25.gif", "x.gif"}));
+}
+
+TEST_F(ImportTest, RunCoversTheMarkedRegionsAndTheChosenOneOnceInIndexOrder)
+{
+    settings.WriteIniString("Ken", "tochigi", "True");
+    settings.WriteIniString("Ken", "tokyo", "True");
+    settings.WriteIniString("Ken", "gunma", "true");
+    settings.WriteIniString("Ken", "saitama", "False");
+    ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
+    std::vector<std::string> regions;
+    for (const std::string& path : site.Paths()) {
+        const std::string code = path.substr(17, path.rfind('/') - 17);  // /tables/mmdd/GBS/{code}/05.html
+        if (regions.empty() || regions.back() != code)
+            regions.push_back(code);
+    }
+    EXPECT_EQ(regions, (std::vector<std::string>{"tokyo", "tochigi"}));
+    EXPECT_EQ(site.Paths().size(), 2 * 27u);
+    EXPECT_FALSE(IsRegionMarked(settings, kGunma));
+
+    // Not marked at all: the chosen region alone.
+    TestSite fresh;
+    settings.WriteIniString("Site", "listings", fresh.Root());
+    settings.WriteIniString("Ken", "tochigi", "False");
+    settings.WriteIniString("Ken", "tokyo", "False");
+    ASSERT_EQ(Import(kKanagawa), ImportOutcome::Completed) << failureDetail;
+    EXPECT_EQ(fresh.Paths().size(), 27u);
+    const std::vector<std::string> paths = fresh.Paths();
+    EXPECT_EQ(std::count_if(paths.begin(), paths.end(),
+                            [](const std::string& path) { return path.find("/kanagawa/") != std::string::npos; }),
+              27);
+}
+
+TEST_F(ImportTest, StopDuringADayCompletesThatDay)
+{
+    const Date yesterday = today.AddDays(-1);
+    settings.WriteIniString("Ken", "kanagawa", "True");
+    settings.WriteIniString("Ken", "tochigi", "True");
+    const std::string expected = OfferDay(kTokyo, yesterday, {{}, {}, {"images/ch/nhk.gif"}, {}, {}, {}});
+    OfferDay(kTokyo, today);
+    site.Set("/images/ch/nhk.gif", MakeImage("nhk"));
+    site.SetLatency(std::chrono::milliseconds(5));
+    onCaption = [&](ImportRun& run, const std::string& caption) {
+        if (caption == EditingCaption(kTokyo, yesterday, 13))
+            run.RequestStop();
+    };
+
+    ASSERT_EQ(Import(kTokyo), ImportOutcome::Stopped) << failureDetail;
+    EXPECT_EQ(ReadFileBytes(PagePath(kTokyo, yesterday)), expected);
+    EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "nhk.gif"), MakeImage("nhk"));
+    EXPECT_FALSE(std::filesystem::exists(PagePath(kTokyo, today)));
+    EXPECT_TRUE(PathsContaining("/tables/1230/").empty());
+    EXPECT_TRUE(PathsContaining("/kanagawa/").empty());
+    EXPECT_TRUE(PathsContaining("/tochigi/").empty());
+    EXPECT_EQ(captions.back(), EditingCaption(kTokyo, yesterday, 25));
+}
+
+TEST_F(ImportTest, StopAskedBeforeTheRunIsNotLost)
+{
+    // The flag is read after region 1 already, so nothing is imported.
+    ImportRun run(home.path(), settings, clock, {});
+    run.RequestStop();
+    EXPECT_EQ(run.Run(kTokyo), ImportOutcome::Stopped);
+    EXPECT_TRUE(run.StopRequested());
+    EXPECT_TRUE(site.Paths().empty());
+}
+
+TEST_F(ImportTest, FailureEndsTheRunAndKeepsTheEarlierPageAndImages)
+{
+    struct Case {
+        const char* name;
+        int hour;  // the slot page that fails; 0: the probe
+        TestPage failure;
+    };
+    const std::string body = MakeSlotPage(5, {});
+    const std::vector<Case> cases{
+        {"probe truncated", 0, TestPage{200, body, Fault::Truncate}},
+        {"probe stalls", 0, TestPage{200, body, Fault::Stall}},
+        {"probe server error", 0, TestPage{500, "error"}},
+        {"slot truncated", 17, TestPage{200, body, Fault::Truncate}},
+        {"slot stalls", 9, TestPage{200, body, Fault::Stall}},
+        {"slot server error", 25, TestPage{503, "busy"}},
+    };
+    settings.WriteIniString("Past", "check3", "0");
+    settings.WriteIniString("Ken", "kanagawa", "True");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSite fresh;
+        settings.WriteIniString("Site", "listings", fresh.Root());
+        const std::string root = fresh.Root();
+        for (int hour : SlotStartHours)
+            fresh.Set(SitePageAddress(settings, kTokyo, today, hour).substr(root.size()),
+                      MakeSlotPage(hour, {"images/ch/nhk.gif"}));
+        fresh.Set("/images/ch/nhk.gif", MakeImage("new"));
+        const std::string failing = SitePageAddress(settings, kTokyo, today, c.hour == 0 ? 5 : c.hour).substr(root.size());
+        fresh.Set(failing, c.failure);
+        std::filesystem::remove_all(HtmlFolder(home.path()));
+        WriteFileBytes(PagePath(kTokyo, today), "earlier page");
+        WriteFileBytes(ImageFolder(home.path()) / "nhk.gif", "earlier image");
+
+        EXPECT_EQ(Import(kTokyo), ImportOutcome::Failed);
+        EXPECT_FALSE(failureDetail.empty());
+        EXPECT_EQ(ReadFileBytes(PagePath(kTokyo, today)), "earlier page");
+        EXPECT_EQ(FolderEntries(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, today)}));
+        EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "nhk.gif"), "earlier image");
+        EXPECT_EQ(FolderEntries(ImageFolder(home.path())), (std::vector<std::string>{"nhk.gif"}));
+        // Nothing after the failing day was asked for.
+        EXPECT_TRUE(PathsContaining("/tables/1231/").empty());
+        EXPECT_TRUE(PathsContaining("/kanagawa/").empty());
+    }
+}
+
+TEST_F(ImportTest, NoConnectionFailsTheRun)
+{
+    {
+        // A port that nothing listens on any more.
+        TestSite closed;
+        settings.WriteIniString("Site", "listings", closed.Root());
+    }
+    EXPECT_EQ(Import(kTokyo), ImportOutcome::Failed);
+    EXPECT_TRUE(std::filesystem::is_empty(HtmlFolder(home.path())));
+    EXPECT_EQ(captions, (std::vector<std::string>{SurveyingCaption(kTokyo, today.AddDays(-1))}));
+}
+
+TEST_F(ImportTest, FailedImageKeepsTheEarlierCopyAndIsNotReported)
+{
+    OfferDay(kTokyo, today, {{"images/ch/nhk.gif", "images/ch/gone.gif"}});
+    site.Set("/images/ch/nhk.gif", TestPage{200, MakeImage("new nhk"), Fault::Truncate});
+    site.Set("/images/mark/koe.gif", MakeImage("koe"));
+    WriteFileBytes(ImageFolder(home.path()) / "nhk.gif", "earlier nhk");
+    WriteFileBytes(ImageFolder(home.path()) / "gone.gif", "earlier gone");
+
+    ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
+    EXPECT_TRUE(std::filesystem::exists(PagePath(kTokyo, today)));
+    EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "nhk.gif"), "earlier nhk");
+    EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "gone.gif"), "earlier gone");  // a 404 is no image
+    EXPECT_EQ(FolderEntries(ImageFolder(home.path())), (std::vector<std::string>{"gone.gif", "koe.gif", "nhk.gif"}));
+}
+
+TEST_F(ImportTest, UnwritableHtmlFolderFailsTheRun)
+{
+    OfferDay(kTokyo, today.AddDays(-1));
+    const std::filesystem::path html = HtmlFolder(home.path());
+    if (::geteuid() == 0) {
+        // Permissions do not hold for root; a file in the folder's place refuses every page file.
+        WriteFileBytes(html, "not a folder");
+    } else {
+        std::filesystem::create_directories(html);
+        std::filesystem::permissions(html, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    }
+    EXPECT_EQ(Import(kTokyo), ImportOutcome::Failed);
+    EXPECT_NE(failureDetail.find(LocalPageName(0, kTokyo, today.AddDays(-1))), std::string::npos) << failureDetail;
+    EXPECT_TRUE(PathsContaining("/tables/1230/").empty());
+}
+
+TEST(ImportFailureMessage, IsTheFourLinesJoinedByCrLf)
+{
+    EXPECT_EQ(ImportFailureMessage(),
+              "通信状態に問題がある可能性があります。\r\n作成されたHTMLファイルは正確ではありません\r\n"
+              "HTMLファイルを削除し、一度このプログラムを閉じ、\r\n再度取込みを実施して下さい");
+}
+
+TEST(ImageFileName, AcceptsOnlyPlainNamesOfWebAddresses)
+{
+    struct Case {
+        const char* address;
+        const char* name;
+    };
+    for (const Case& c : {Case{"http://site/images/mark/koe.gif", "koe.gif"}, Case{"https://site/a/b/c.gif", "c.gif"},
+                          Case{"HTTP://site/images/koe.gif", ""}, Case{"ftp://site/koe.gif", ""},
+                          Case{"http://site/images/", ""}, Case{"http://site/images/.", ""},
+                          Case{"http://site/images/..", ""}, Case{"http://site/images/a\\b.gif", ""},
+                          Case{"http://site/images/..\\..\\x.gif", ""}, Case{"http://site/images/c:x.gif", ""},
+                          Case{"http://site/images/a\nb.gif", ""}, Case{"http://site/images/..gif", "..gif"}}) {
+        EXPECT_EQ(ImageFileName(c.address), c.name) << c.address;
+    }
+}
+
+TEST(FetchImage, StoresUnderTheLastSegmentAndRefusesBadNames)
+{
+    TempFolder folder;
+    TestSite site;
+    site.Set("/images/mark/koe.gif", MakeImage("koe"));
+    site.Set("/images/", MakeImage("index"));
+    HttpClient http;
+    EXPECT_EQ(FetchImage(http, folder.path(), site.Root() + "/images/mark/koe.gif"), "koe.gif");
+    EXPECT_EQ(ReadFileBytes(folder / "koe.gif"), MakeImage("koe"));
+    EXPECT_EQ(FetchImage(http, folder.path(), site.Root() + "/images/"), "");
+    EXPECT_EQ(FetchImage(http, folder.path(), "HTTP" + site.Root().substr(4) + "/images/mark/koe.gif"), "");
+    EXPECT_EQ(site.Paths(), (std::vector<std::string>{"/images/mark/koe.gif"}));
+    EXPECT_EQ(ListOrdinaryFiles(folder.path()), (std::vector<std::string>{"koe.gif"}));
+}
+
+}  // namespace
+}  // namespace sorenta
