@@ -3,15 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace sorenta {
 namespace {
 
 using testing::Fault;
+using testing::RefusingPort;
 using testing::TestPage;
 using testing::TestSite;
 
@@ -23,29 +20,6 @@ HttpOptions QuickOptions()
     options.lowSpeedTime = std::chrono::seconds(1);
     return options;
 }
-
-// A loopback port that is bound but not listening: a connection to it is refused at once.
-class RefusingPort {
-public:
-    RefusingPort()
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0
-            || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            throw std::runtime_error("no port");
-        port_ = ntohs(address.sin_port);
-    }
-    ~RefusingPort() { ::close(fd_); }
-    std::string Root() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 TEST(HttpClient, BodyComesBackAsBytesWhateverTheStatus)
 {
@@ -177,15 +151,18 @@ TEST(HttpClient, PerformAbandonsTheRestWhenTold)
         site.Set("/p" + std::to_string(i), "p");
         transfers[i].address = site.Root() + "/p" + std::to_string(i);
     }
-    HttpClient http(QuickOptions());
+    // One connection: each transfer starts only when the one before has been reported.
+    HttpOptions options = QuickOptions();
+    options.maxConnections = 1;
+    HttpClient http(options);
     std::vector<std::size_t> order;
     http.Perform(transfers, [&](std::size_t index) {
         order.push_back(index);
         return index < 2;
     });
     EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2}));
-    // Nothing after the first six was ever started.
-    EXPECT_LE(site.Log().size(), 6u);
+    EXPECT_EQ(site.Paths(), (std::vector<std::string>{"/p0", "/p1", "/p2"}));
+    EXPECT_FALSE(transfers[3].response.completed);
 }
 
 TEST(HttpClient, SinkRefusalFailsTheTransfer)

@@ -355,11 +355,8 @@ TEST_F(ImportTest, FailureEndsTheRunAndKeepsTheEarlierPageAndImages)
 
 TEST_F(ImportTest, NoConnectionFailsTheRun)
 {
-    {
-        // A port that nothing listens on any more.
-        TestSite closed;
-        settings.WriteIniString("Site", "listings", closed.Root());
-    }
+    const testing::RefusingPort refusing;
+    settings.WriteIniString("Site", "listings", refusing.Root());
     EXPECT_EQ(Import(kTokyo), ImportOutcome::Failed);
     EXPECT_TRUE(std::filesystem::is_empty(HtmlFolder(home.path())));
     EXPECT_EQ(captions, (std::vector<std::string>{SurveyingCaption(kTokyo, today.AddDays(-1))}));

@@ -38,31 +38,48 @@ std::string WithNewlines(std::string text)
     return text;
 }
 
-// --region N, or the chosen region saved in "place" (a value outside 0..47 counts as none).
-RegionIndex ChosenRegion(CliContext& context, const Arguments& arguments, const char* command)
+struct Options {
+    // --region N, or the chosen region saved in "place" (a value outside 0..47 counts as none).
+    RegionIndex region = 0;
+    // --today D: the run's idea of today (for demonstrations and tests), else the system's.
+    std::optional<FixedClock> today;
+
+    const Clock& ClockOr(const Clock& system) const { return today ? *today : system; }
+};
+
+Options ParseOptions(CliContext& context, const Arguments& arguments, const char* command)
 {
+    Options options;
     std::optional<RegionIndex> region;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--region" && i + 1 < arguments.size() && !region) {
             region = ParseRegionArgument(arguments[++i]);
             continue;
         }
+        if (arguments[i] == "--today" && i + 1 < arguments.size() && !options.today) {
+            options.today.emplace(ParseDateArgument(arguments[++i]), context.clock.Now().hour);
+            continue;
+        }
         throw UsageError(std::string(command) + ": unexpected argument " + arguments[i]);
     }
-    if (region)
-        return *region;
-    const int place = context.settings.ReadIniInt("Past", "place", 0);
-    return place >= 0 && place <= kRegionCount ? place : 0;
+    if (region) {
+        options.region = *region;
+    } else {
+        const int place = context.settings.ReadIniInt("Past", "place", 0);
+        options.region = place >= 0 && place <= kRegionCount ? place : 0;
+    }
+    return options;
 }
 
 int RunImport(CliContext& context, const Arguments& arguments)
 {
-    const RegionIndex region = ChosenRegion(context, arguments, "import");
+    const Options options = ParseOptions(context, arguments, "import");
+    const RegionIndex region = options.region;
     if (region == 0) {
         context.err << kNoRegionMessage << "\n";
         return 1;
     }
-    ImportRun run(context.programFolder, context.settings, context.clock,
+    ImportRun run(context.programFolder, context.settings, options.ClockOr(context.clock),
                   [&](const std::string& caption) { context.err << OneLine(caption) << std::endl; });
 
     // The first Ctrl-C asks for a stop after the current day; a second one ends the program at once.
@@ -94,8 +111,9 @@ int RunImport(CliContext& context, const Arguments& arguments)
 
 int RunSurvey(CliContext& context, const Arguments& arguments)
 {
-    const RegionIndex region = ChosenRegion(context, arguments, "survey");
-    const SurveyResult result = RunSiteSurvey(context.settings, context.clock, region, [&](const std::string& progress) {
+    const Options options = ParseOptions(context, arguments, "survey");
+    const SurveyResult result = RunSiteSurvey(context.settings, options.ClockOr(context.clock), options.region,
+                                              [&](const std::string& progress) {
         context.err << progress << std::endl;
     });
     if (result.failed) {
@@ -110,9 +128,9 @@ int RunSurvey(CliContext& context, const Arguments& arguments)
 
 }  // namespace
 
-const CliCommand kImportCommand{"import", "import [--region N]             import the listings of the marked and chosen regions",
+const CliCommand kImportCommand{"import", "import [--region N] [--today D]  import the listings of the marked and chosen regions",
                                 RunImport};
-const CliCommand kSurveyCommand{"survey", "survey [--region N]             report the first and last day the site offers",
+const CliCommand kSurveyCommand{"survey", "survey [--region N] [--today D]  report the first and last day the site offers",
                                 RunSurvey};
 
 }  // namespace sorenta::cli

@@ -1,0 +1,211 @@
+#include "ImportTestSite.h"
+#include "import/ImportRun.h"
+#include "import/RewriteSlotPage.h"
+#include "model/ListingStore.h"
+#include "model/SiteAddress.h"
+#include "platform/FileSystem.h"
+#include "support/RunProcess.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace sorenta {
+namespace {
+
+using testing::MakeImage;
+using testing::MakeSlotPage;
+using testing::TestSite;
+
+constexpr RegionIndex kTokyo = 8;
+const Date kToday{2026, 12, 30};
+
+class ImportCliTest : public ::testing::Test {
+protected:
+    void SetUp() override { settings.WriteIniString("Site", "listings", site.Root()); }
+
+    void OfferDay(const Date& day)
+    {
+        for (int hour : SlotStartHours)
+            site.Set(SitePageAddress(settings, kTokyo, day, hour).substr(site.Root().size()),
+                     MakeSlotPage(hour, {"images/ch/nhk.gif"}));
+    }
+
+    ProcessResult Cli(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), {"--home", home.path().string()});
+        return RunProgram("getsorenta-cli", arguments);
+    }
+
+    std::filesystem::path PagePath(const Date& day) const
+    {
+        return HtmlFolder(home.path()) / LocalPageName(0, kTokyo, day);
+    }
+
+    TempFolder home;
+    SettingsFile settings{SettingsFilePath(home.path())};
+    TestSite site;
+};
+
+TEST_F(ImportCliTest, ImportFillsTheStoreAndPrintsTheCaptions)
+{
+    OfferDay(kToday);
+    site.Set("/images/ch/nhk.gif", MakeImage("nhk"));
+    settings.WriteIniString("Past", "place", "8");  // the chosen region, as the program saved it
+
+    const ProcessResult result = Cli({"import", "--today", "2026/12/30"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_TRUE(std::filesystem::exists(PagePath(kToday)));
+    EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "nhk.gif"), MakeImage("nhk"));
+    EXPECT_NE(result.err.find(" 東京  2026/12/29を調査中\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(" 東京  2026/12/30-25を編集中\n"), std::string::npos);
+    EXPECT_NE(result.err.find(" 東京  2027/01/24を調査中\n"), std::string::npos);
+    EXPECT_EQ(result.err.find('\r'), std::string::npos);
+}
+
+TEST_F(ImportCliTest, ImportRefusesWithoutARegion)
+{
+    for (const char* place : {"0", "48", "-3"}) {
+        settings.WriteIniString("Past", "place", place);
+        const ProcessResult result = Cli({"import"});
+        EXPECT_EQ(result.status, 1) << place;
+        EXPECT_EQ(result.err, "まず地域を指定してください\n") << place;
+        EXPECT_TRUE(site.Paths().empty());
+    }
+    EXPECT_EQ(Cli({"import", "--region", "x"}).status, 2);
+    EXPECT_EQ(Cli({"import", "--region", "48"}).status, 2);
+    EXPECT_EQ(Cli({"import", "--today", "2026/02/30", "--region", "8"}).status, 2);
+}
+
+TEST_F(ImportCliTest, FailedImportPrintsTheFourLines)
+{
+    const testing::RefusingPort refusing;
+    settings.WriteIniString("Site", "listings", refusing.Root());
+    const ProcessResult result = Cli({"import", "--region", "8", "--today", "2026/12/30"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("通信状態に問題がある可能性があります。\n作成されたHTMLファイルは正確ではありません\n"
+                              "HTMLファイルを削除し、一度このプログラムを閉じ、\n再度取込みを実施して下さい\n"),
+              std::string::npos)
+        << result.err;
+}
+
+TEST_F(ImportCliTest, SurveyPrintsTheReport)
+{
+    for (int offset = -1; offset <= 8; ++offset)
+        site.Set(SitePageAddress(settings, kTokyo, kToday.AddDays(offset), 5).substr(site.Root().size()),
+                 MakeSlotPage(5, {}));
+    const ProcessResult result = Cli({"survey", "--region", "8", "--today", "2026/12/30"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "2026/12/29から\n2027/01/07まであります\n");
+    EXPECT_NE(result.err.find("2026/12/15を調査中\n"), std::string::npos);
+}
+
+// Starts the tool with its standard error on a pipe, so a test can act on what it prints.
+class RunningCli {
+public:
+    explicit RunningCli(const std::vector<std::string>& arguments)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(fds[1], 2);
+            ::close(fds[0]);
+            ::close(fds[1]);
+            std::vector<char*> argv;
+            const std::string program = std::string(GETSORENTA_BIN_DIR) + "/getsorenta-cli";
+            argv.push_back(const_cast<char*>(program.c_str()));
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        fd_ = fds[0];
+    }
+    ~RunningCli()
+    {
+        if (pid_ > 0 && status_ < 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(fd_);
+    }
+
+    // Reads standard error until it holds the text; false on end of output or after the time-out.
+    bool WaitFor(const std::string& text, std::chrono::seconds timeout = std::chrono::seconds(60))
+    {
+        return ReadUntil([&] { return err_.find(text) != std::string::npos; }, timeout);
+    }
+
+    void Signal(int signal) { ::kill(pid_, signal); }
+
+    int Wait()
+    {
+        ReadUntil([] { return false; }, std::chrono::seconds(120));  // up to the end of the output
+        int raw = 0;
+        ::waitpid(pid_, &raw, 0);
+        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        return status_;
+    }
+
+    const std::string& Err() const { return err_; }
+
+private:
+    template <typename Done>
+    bool ReadUntil(Done done, std::chrono::seconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!done()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd p{fd_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            char buffer[4096];
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            err_.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    int status_ = -1;
+    std::string err_;
+};
+
+TEST_F(ImportCliTest, CtrlCStopsAfterTheCurrentDay)
+{
+    // Every day is offered; the site answers slowly enough that the run is still in its first day.
+    for (int offset = -1; offset <= 25; ++offset)
+        OfferDay(kToday.AddDays(offset));
+    site.SetLatency(std::chrono::milliseconds(30));
+    RunningCli cli({"--home", home.path().string(), "import", "--region", "8", "--today", "2026/12/30"});
+    ASSERT_TRUE(cli.WaitFor("2026/12/29-5を編集中\n")) << cli.Err();
+    cli.Signal(SIGINT);
+    EXPECT_EQ(cli.Wait(), 0) << cli.Err();
+    EXPECT_NE(cli.Err().find("import: stopped"), std::string::npos) << cli.Err();
+
+    // The day in progress was completed; the run ended long before the last day.
+    const std::vector<std::string> pages = ListOrdinaryFiles(HtmlFolder(home.path()));
+    ASSERT_FALSE(pages.empty());
+    EXPECT_LT(pages.size(), 27u);
+    for (const std::string& page : pages) {
+        const std::string bytes = ReadFileBytes(HtmlFolder(home.path()) / page);
+        EXPECT_TRUE(bytes.ends_with(kPageTrailer)) << page;
+    }
+    EXPECT_TRUE(std::filesystem::exists(PagePath(kToday.AddDays(-1))));
+}
+
+}  // namespace
+}  // namespace sorenta
