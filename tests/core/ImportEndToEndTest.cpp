@@ -1,0 +1,258 @@
+// The import against the bundled sample site, on a free loopback port, with a fresh program folder.
+#include "import/ImportRun.h"
+#include "import/RewriteSlotPage.h"
+#include "import/SiteSurvey.h"
+#include "model/ListingStore.h"
+#include "model/SiteAddress.h"
+#include "platform/FileSystem.h"
+#include "support/RunProcess.h"
+#include "support/SampleSite.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace sorenta {
+namespace {
+
+constexpr RegionIndex kTokyo = 8;
+const Date kToday{2026, 12, 30};
+const std::string kTodayText = kToday.ToText();
+
+class ImportEndToEndTest : public ::testing::Test {
+protected:
+    void UseSite(const SampleSite& site) { settings.WriteIniString("Site", "listings", site.RootAddress()); }
+
+    // stopAt: the caption on which the run is asked to stop.
+    ImportOutcome Import(const std::string& stopAt = {})
+    {
+        HttpOptions options;
+        options.lowSpeedTime = std::chrono::seconds(1);
+        ImportRun* current = nullptr;
+        ImportRun run(home.path(), settings, clock, [&](const std::string& caption) {
+            if (caption == stopAt)
+                current->RequestStop();
+        }, options);
+        current = &run;
+        const ImportOutcome outcome = run.Run(kTokyo);
+        failureDetail = run.FailureDetail();
+        return outcome;
+    }
+
+    std::filesystem::path PagePath(const Date& day) const { return HtmlFolder(home.path()) / LocalPageName(0, kTokyo, day); }
+
+    static std::size_t CountStartingWith(const std::vector<std::string>& lines, std::string_view prefix)
+    {
+        return static_cast<std::size_t>(
+            std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(prefix); }));
+    }
+
+    static std::string DayPrefix(const Date& day)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "/tables/%02d%02d/", day.month, day.day);
+        return text;
+    }
+
+    static std::vector<std::string> AllEntries(const std::filesystem::path& folder)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempFolder home;
+    SettingsFile settings{SettingsFilePath(home.path())};
+    FixedClock clock{kToday, 12};
+    std::string failureDetail;
+};
+
+TEST_F(ImportEndToEndTest, StoredPagesAreTheRewrittenSlotPagesAndTheTrailer)
+{
+    SampleSite site({"--today", kTodayText});
+    UseSite(site);
+    ASSERT_EQ(Import(), ImportOutcome::Completed) << failureDetail;
+
+    // The window yesterday .. today + 7 is stored, nothing else.
+    std::vector<std::string> expectedPages;
+    for (int offset = -1; offset <= 7; ++offset)
+        expectedPages.push_back(LocalPageName(0, kTokyo, kToday.AddDays(offset)));
+    EXPECT_EQ(AllEntries(HtmlFolder(home.path())), expectedPages);
+
+    const std::vector<std::string> log = site.LogLines();
+    HttpClient http;
+    for (int offset : {-1, 3, 7}) {
+        const Date day = kToday.AddDays(offset);
+        std::string expected;
+        for (std::size_t i = 0; i < SlotStartHours.size(); ++i) {
+            const HttpResponse slot = http.Fetch(SitePageAddress(settings, kTokyo, day, SlotStartHours[i]));
+            ASSERT_TRUE(slot.IsSuccess());
+            expected += RewriteSlotPage(slot.body, i == 0).section;
+        }
+        expected += kPageTrailer;
+        EXPECT_EQ(ReadFileBytes(PagePath(day)), expected) << day.ToText();
+    }
+
+    // 27 probes and six slot pages for each of the 9 offered days; every stored image is a GIF.
+    EXPECT_EQ(CountStartingWith(log, "/tables/"), 27 + 9 * 6u);
+    const std::filesystem::path images = ImageFolder(home.path());
+    for (const std::string_view path : {SampleSite::kEarlySlotOnlyImage, SampleSite::kLateSlotOnlyImage,
+                                        std::string_view("/images/mark/shuwa.gif"), std::string_view("/images/mark/koe.gif")}) {
+        const std::string name(path.substr(path.rfind('/') + 1));
+        EXPECT_TRUE(ReadFileBytes(images / name).starts_with("GIF")) << name;
+    }
+    // a.gif and A.GIF reach the day's list once: only the one the earlier slot shows is fetched.
+    EXPECT_EQ(CountStartingWith(log, SampleSite::kLowerCaseImage), 9u);
+    EXPECT_EQ(CountStartingWith(log, SampleSite::kUpperCaseImage), 0u);
+}
+
+TEST_F(ImportEndToEndTest, Check1ChoosesTheFirstDayAndCheck3KeepsStoredDays)
+{
+    struct Case {
+        const char* check1;
+        std::size_t probes;
+        int firstOffset;
+    };
+    for (const Case& c : {Case{"1", 27, -1}, Case{"0", 36, -10}}) {
+        SCOPED_TRACE(c.check1);
+        SampleSite site({"--today", kTodayText, "--from", "100", "--to", "100"});
+        UseSite(site);
+        settings.WriteIniString("Past", "check1", c.check1);
+        ASSERT_EQ(Import(), ImportOutcome::Completed) << failureDetail;
+        const std::vector<std::string> log = site.LogLines();
+        ASSERT_EQ(log.size(), c.probes);
+        EXPECT_EQ(log.front(), SitePageAddress(settings, kTokyo, kToday.AddDays(c.firstOffset), 5).substr(site.RootAddress().size()));
+        EXPECT_EQ(log.back(), SitePageAddress(settings, kTokyo, kToday.AddDays(25), 5).substr(site.RootAddress().size()));
+    }
+    settings.WriteIniString("Past", "check1", "1");
+
+    // A second run with "check3" at 1 asks nothing about a stored day; at 0 it imports it again.
+    SampleSite site({"--today", kTodayText, "--from", "0", "--to", "1"});
+    UseSite(site);
+    ASSERT_EQ(Import(), ImportOutcome::Completed) << failureDetail;
+    const std::size_t firstRun = site.LogLines().size();
+    ASSERT_EQ(Import(), ImportOutcome::Completed) << failureDetail;
+    const std::vector<std::string> log = site.LogLines();
+    const std::vector<std::string> second(log.begin() + static_cast<std::ptrdiff_t>(firstRun), log.end());
+    EXPECT_EQ(second.size(), 25u);
+    EXPECT_EQ(CountStartingWith(second, DayPrefix(kToday)), 0u);
+    EXPECT_EQ(CountStartingWith(second, DayPrefix(kToday.AddDays(1))), 0u);
+
+    settings.WriteIniString("Past", "check3", "0");
+    WriteFileBytes(PagePath(kToday), "old");
+    ASSERT_EQ(Import(), ImportOutcome::Completed) << failureDetail;
+    EXPECT_TRUE(ReadFileBytes(PagePath(kToday)).ends_with(kPageTrailer));
+}
+
+TEST_F(ImportEndToEndTest, ProbeThreshold)
+{
+    for (const char* length : {"20000", "19999"}) {
+        SCOPED_TRACE(length);
+        SampleSite site({"--today", kTodayText, "--from", "0", "--to", "0", "--probe-length", length});
+        UseSite(site);
+        std::filesystem::remove_all(HtmlFolder(home.path()));
+        ASSERT_EQ(Import(), ImportOutcome::Completed) << failureDetail;
+        EXPECT_EQ(std::filesystem::exists(PagePath(kToday)), std::string(length) == "20000");
+        EXPECT_EQ(CountStartingWith(site.LogLines(), DayPrefix(kToday)), std::string(length) == "20000" ? 7u : 1u);
+    }
+}
+
+TEST_F(ImportEndToEndTest, FaultsEndTheRunAndKeepTheEarlierPageAndImages)
+{
+    // Yesterday alone is offered; its requests are the probe (1), the six slots (2..7), then images.
+    struct Case {
+        const char* fault;
+        const char* after;
+    };
+    settings.WriteIniString("Past", "check3", "0");
+    settings.WriteIniString("Ken", "kanagawa", "True");
+    const Date yesterday = kToday.AddDays(-1);
+    for (const Case& c : {Case{"refuse", "0"}, Case{"refuse", "3"}, Case{"reset", "0"}, Case{"reset", "4"},
+                          Case{"stall", "2"}, Case{"http500", "0"}, Case{"http500", "6"}}) {
+        SCOPED_TRACE(std::string(c.fault) + " after " + c.after);
+        SampleSite site({"--today", kTodayText, "--from", "-1", "--to", "-1", "--fault", c.fault, "--fault-after", c.after});
+        UseSite(site);
+        std::filesystem::remove_all(home.path() / "html");
+        WriteFileBytes(PagePath(yesterday), "earlier page");
+        WriteFileBytes(ImageFolder(home.path()) / "koe.gif", "earlier image");
+
+        EXPECT_EQ(Import(), ImportOutcome::Failed);
+        EXPECT_EQ(ReadFileBytes(PagePath(yesterday)), "earlier page");
+        EXPECT_EQ(AllEntries(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, yesterday)}));
+        EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "koe.gif"), "earlier image");
+        EXPECT_EQ(AllEntries(ImageFolder(home.path())), (std::vector<std::string>{"koe.gif"}));
+        EXPECT_EQ(CountStartingWith(site.LogLines(), DayPrefix(kToday)), 0u);
+    }
+
+    // Failing images are not reported: the page is written and the earlier copies stay. (The run is
+    // stopped after that day, before the next probe meets the fault.)
+    SampleSite site({"--today", kTodayText, "--from", "-1", "--to", "-1", "--fault", "reset", "--fault-after", "7"});
+    UseSite(site);
+    EXPECT_EQ(Import(EditingCaption(kTokyo, yesterday, 25)), ImportOutcome::Stopped) << failureDetail;
+    EXPECT_TRUE(ReadFileBytes(PagePath(yesterday)).ends_with(kPageTrailer));
+    EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "koe.gif"), "earlier image");
+    EXPECT_EQ(AllEntries(ImageFolder(home.path())), (std::vector<std::string>{"koe.gif"}));
+}
+
+TEST_F(ImportEndToEndTest, SurveyReportsTheOfferedWindow)
+{
+    SampleSite site({"--today", kTodayText, "--from", "-1", "--to", "8"});
+    UseSite(site);
+    SurveyResult result = RunSiteSurvey(settings, clock, kTokyo, {});
+    EXPECT_FALSE(result.failed);
+    EXPECT_EQ(result.report, "2026/12/29から\r\n2027/01/07まであります");
+    EXPECT_EQ(site.LogLines().size(), 31u);
+
+    SampleSite empty({"--today", kTodayText, "--from", "16", "--to", "30"});
+    UseSite(empty);
+    result = RunSiteSurvey(settings, clock, kTokyo, {});
+    EXPECT_FALSE(result.failed);
+    EXPECT_EQ(result.report, "から\r\nまであります");
+
+    SampleSite failing({"--today", kTodayText, "--fault", "reset", "--fault-after", "10"});
+    UseSite(failing);
+    result = RunSiteSurvey(settings, clock, kTokyo, {});
+    EXPECT_TRUE(result.failed);
+}
+
+TEST_F(ImportEndToEndTest, CommandLineImportFillsANewStore)
+{
+    SampleSite site({"--today", kTodayText});
+    const std::string homeText = home.path().string();
+    ASSERT_EQ(RunProgram("getsorenta-cli", {"--home", homeText, "ini", "set", "Site", "listings", site.RootAddress()}).status, 0);
+    ASSERT_EQ(RunProgram("getsorenta-cli", {"--home", homeText, "ini", "set", "Past", "place", "8"}).status, 0);
+
+    const ProcessResult imported = RunProgram("getsorenta-cli", {"--home", homeText, "import", "--today", kTodayText});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(ListOrdinaryFiles(HtmlFolder(home.path())).size(), 9u);
+    EXPECT_GT(ListOrdinaryFiles(ImageFolder(home.path())).size(), 10u);
+
+    const ProcessResult surveyed = RunProgram("getsorenta-cli", {"--home", homeText, "survey", "--today", kTodayText});
+    EXPECT_EQ(surveyed.status, 0) << surveyed.err;
+    EXPECT_EQ(surveyed.out, "2026/12/29から\n2027/01/06まであります\n");
+}
+
+TEST_F(ImportEndToEndTest, CommandLineImportIntoAnUnwritableHtmlFolderFails)
+{
+    SampleSite site({"--today", kTodayText});
+    UseSite(site);
+    const std::filesystem::path html = HtmlFolder(home.path());
+    if (::geteuid() == 0) {
+        WriteFileBytes(html, "not a folder");  // root writes through permissions
+    } else {
+        std::filesystem::create_directories(html);
+        std::filesystem::permissions(html, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    }
+    const ProcessResult result =
+        RunProgram("getsorenta-cli", {"--home", home.path().string(), "import", "--region", "8", "--today", kTodayText});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("通信状態に問題がある可能性があります。\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("再度取込みを実施して下さい\n"), std::string::npos) << result.err;
+}
+
+}  // namespace
+}  // namespace sorenta
