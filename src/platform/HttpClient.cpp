@@ -168,11 +168,23 @@ void HttpClient::Perform(std::vector<HttpTransfer>& transfers, const std::functi
         }
     };
 
+    // Ends every transfer in flight; none of them is reported any more.
+    auto failAll = [&](const char* why) {
+        abandoned = true;
+        while (!running.empty()) {
+            running.back()->transfer->response.error = why;
+            release(running.back().get());
+        }
+    };
+
     fill();
     report();
     while (!running.empty()) {
         int stillRunning = 0;
-        curl_multi_perform(impl_->multi, &stillRunning);
+        if (curl_multi_perform(impl_->multi, &stillRunning) != CURLM_OK) {
+            failAll("the transfer engine failed");
+            break;
+        }
         int queued = 0;
         while (CURLMsg* message = curl_multi_info_read(impl_->multi, &queued)) {
             if (message->msg != CURLMSG_DONE)
@@ -196,17 +208,17 @@ void HttpClient::Perform(std::vector<HttpTransfer>& transfers, const std::functi
         }
         report();
         if (abandoned) {
-            while (!running.empty()) {
-                running.back()->transfer->response.error = "abandoned";
-                release(running.back().get());
-            }
+            failAll("abandoned");
             break;
         }
         fill();
         report();
         if (running.empty())
             break;
-        curl_multi_poll(impl_->multi, nullptr, 0, 1000, nullptr);
+        if (curl_multi_poll(impl_->multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+            failAll("waiting for the network failed");
+            break;
+        }
     }
 }
 

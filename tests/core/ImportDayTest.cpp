@@ -124,7 +124,7 @@ TEST_F(ImportTest, StoredPageIsTheRewrittenSectionsAndTheTrailer)
     std::sort(slots.begin(), slots.end());
     EXPECT_EQ(slots, wanted);
 
-    // The captions of the offered day, in the order the Part's loop sets them.
+    // The captions of the offered day: the probe's, then one before each slot.
     const auto first = std::find(captions.begin(), captions.end(), " 東京\r\n 2026/12/30を調査中");
     ASSERT_NE(first, captions.end());
     const std::vector<std::string> dayCaptions(first, first + 7);
