@@ -23,11 +23,15 @@ std::string SiteListingWork::Import(RegionIndex chosenRegion, const Progress& on
     {
         std::lock_guard lock(mutex_);
         running_ = &run;
+        // A stop asked for while the run was being set up.
+        if (stopPending_)
+            run.RequestStop();
     }
     const ImportOutcome outcome = run.Run(chosenRegion);
     {
         std::lock_guard lock(mutex_);
         running_ = nullptr;
+        stopPending_ = false;
     }
     return outcome == ImportOutcome::Failed ? ImportFailureMessage() : std::string();
 }
@@ -35,6 +39,7 @@ std::string SiteListingWork::Import(RegionIndex chosenRegion, const Progress& on
 void SiteListingWork::RequestStop()
 {
     std::lock_guard lock(mutex_);
+    stopPending_ = true;
     if (running_ != nullptr)
         running_->RequestStop();
 }

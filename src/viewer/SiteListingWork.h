@@ -4,7 +4,6 @@
 #include "model/SettingsFile.h"
 #include "viewer/ListingWork.h"
 
-#include <atomic>
 #include <filesystem>
 #include <mutex>
 
@@ -26,7 +25,9 @@ private:
     const SettingsFile& settings_;
     const Clock& clock_;
     std::mutex mutex_;
-    ImportRun* running_ = nullptr;  // guarded by mutex_
+    // Both guarded by mutex_.
+    ImportRun* running_ = nullptr;
+    bool stopPending_ = false;
 };
 
 }  // namespace sorenta
