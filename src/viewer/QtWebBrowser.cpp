@@ -5,6 +5,7 @@
 
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 
 namespace sorenta {
@@ -39,15 +40,46 @@ QtWebBrowser::QtWebBrowser(std::function<QString()> homeAddress, QWidget* parent
     // A blank page at once makes the view create its drawing surface before the window is first
     // shown; one created later makes the window re-create itself above its own message boxes.
     setUrl(QUrl(QStringLiteral("about:blank")));
-    connect(this, &QWebEngineView::urlChanged, this, [this](const QUrl&) { requested_.clear(); });
-    connect(this, &QWebEngineView::loadFinished, this, [this](bool) { requested_.clear(); });
+    // The view reports the requested address once it has taken it up, or once a load begun after the
+    // request has ended (a redirect ends elsewhere); a late report of the page before does not count.
+    connect(this, &QWebEngineView::urlChanged, this, [this](const QUrl& shown) {
+        if (shown == requested_)
+            requested_.clear();
+    });
+    connect(this, &QWebEngineView::loadStarted, this, [this] { loadStartedSinceRequest_ = !requested_.isEmpty(); });
+    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        if (loadStartedSinceRequest_)
+            requested_.clear();
+        loadStartedSinceRequest_ = false;
+        if (ok)
+            ScrollToAnchor();
+    });
 }
 
 void QtWebBrowser::Load(const QUrl& address)
 {
     page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, ScriptsAllowedFor(address));
     requested_ = address;
+    loadStartedSinceRequest_ = false;
+    anchor_ = address.fragment();
     load(address);
+}
+
+void QtWebBrowser::ScrollToAnchor()
+{
+    // The browser scrolls to the fragment itself, except when the address is the one it showed
+    // before (a stored page that was missing then): that load counts as a reload and keeps the top.
+    // Our own script, in a world of its own, so it runs while the page's scripts are off.
+    if (anchor_.isEmpty() || url().fragment() != anchor_)
+        return;
+    const QString name = anchor_;
+    anchor_.clear();
+    QString quoted = name;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+    page()->runJavaScript(QStringLiteral("(function(){var e=document.getElementsByName('%1')[0]||document.getElementById('%1');"
+                                         "if(e)e.scrollIntoView();})()")
+                              .arg(quoted),
+                          QWebEngineScript::ApplicationWorld);
 }
 
 void QtWebBrowser::Navigate(const QString& address) { Load(BrowserAddress(address)); }

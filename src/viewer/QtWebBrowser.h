@@ -30,10 +30,14 @@ public:
 
 private:
     void Load(const QUrl& address);
+    void ScrollToAnchor();
 
     std::function<QString()> homeAddress_;
     // The address asked for, reported until the view reports its own.
     QUrl requested_;
+    bool loadStartedSinceRequest_ = false;
+    // The fragment of the last address asked for, until its page has loaded.
+    QString anchor_;
 };
 
 }  // namespace sorenta

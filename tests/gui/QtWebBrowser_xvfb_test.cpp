@@ -111,6 +111,20 @@ private slots:
         QVERIFY(Evaluate(browser, "window.scrollY").toInt() > 2000);
     }
 
+    void pageStoredAfterItWasMissingStillScrollsToItsAnchor()
+    {
+        QtWebBrowser browser([] { return QString(); });
+        browser.resize(800, 600);
+        browser.show();
+        const auto page = folder_ / "html" / "0820031114.htm";
+        const QString path = QString::fromStdString(page.string()) + "#L12";
+        LoadAndWait(browser, [&] { browser.Navigate(path); });  // not stored yet: an error page
+        WriteFileBytes(page, kStoredPage);
+        QVERIFY(LoadAndWait(browser, [&] { browser.Navigate(path); }));
+        QCOMPARE(browser.LocationName(), QString("stored"));
+        QTRY_VERIFY_WITH_TIMEOUT(Evaluate(browser, "window.scrollY").toInt() > 2000, kGenerousMs);
+    }
+
     void webPageRunsItsScripts()
     {
         QtWebBrowser browser([] { return QString(); });

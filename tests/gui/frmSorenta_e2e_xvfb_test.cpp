@@ -15,10 +15,13 @@
 #include "viewer/frmSorenta.h"
 
 #include <QDialog>
+#include <QScreen>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QtTest>
 #include <unistd.h>
 
@@ -46,6 +49,32 @@ public:
 private:
     QTimer timer_;
 };
+
+// True when at least one pixel in a hundred differs from the corner's colour: the page has been drawn.
+bool HasDrawing(const QImage& image)
+{
+    const QRgb background = image.pixel(0, 0);
+    qsizetype differing = 0;
+    qsizetype sampled = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            ++sampled;
+            differing += image.pixel(x, y) != background ? 1 : 0;
+        }
+    }
+    return differing * 100 > sampled;
+}
+
+int ScrollTop(QtWebBrowser& browser)
+{
+    int top = -1;
+    bool done = false;
+    browser.page()->runJavaScript("window.scrollY", QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
+        top = value.toInt();
+        done = true;
+    });
+    return QTest::qWaitFor([&] { return done; }, kGenerousMs) ? top : -1;
+}
 
 }  // namespace
 
@@ -103,13 +132,25 @@ private slots:
                                  kGenerousMs);
         QVERIFY(browser->url().isLocalFile());
 
-        // Hour 21 of the same page, and the picture of the page's marks comes from the image folder.
+        // Hour 21 of the same page.
         loaded.clear();
         window.findChild<QPushButton*>("Command6_16")->click();
         QTRY_VERIFY_WITH_TIMEOUT(browser->LocationURL().endsWith("#L20"), kGenerousMs);
+        // Scrolled down to the row of 20 o'clock.
+        QTRY_VERIFY_WITH_TIMEOUT(ScrollTop(*browser) > 0, kGenerousMs);
 
+        // The screen's own pixels (the view draws through the GPU path, which a widget grab misses),
+        // once the page has been drawn.
         const QString shot = QStringLiteral(GETSORENTA_BIN_DIR "/../frmSorenta_e2e.png");
-        QVERIFY(window.grab().save(shot));
+        QImage image;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                image = window.screen()->grabWindow(window.winId()).toImage();
+                const QRect view = browser->geometry();
+                return !image.isNull() && HasDrawing(image.copy(view));
+            }(),
+            kGenerousMs);
+        QVERIFY(image.save(shot));
         qInfo("screenshot: %s", qPrintable(shot));
         window.close();
     }
