@@ -1,12 +1,7 @@
 #include "viewer/SiteListingWork.h"
 
-// The import core is built beside the viewer; until it is in the tree the run reports that it is
-// missing (seam, marked GETSORENTA_HAS_IMPORT_RUN).
-#if __has_include("import/ImportRun.h") && __has_include("import/SiteSurvey.h")
 #include "import/ImportRun.h"
 #include "import/SiteSurvey.h"
-#define GETSORENTA_HAS_IMPORT_RUN 1
-#endif
 
 namespace sorenta {
 
@@ -14,8 +9,6 @@ SiteListingWork::SiteListingWork(std::filesystem::path programFolder, const Sett
     : programFolder_(std::move(programFolder)), settings_(settings), clock_(clock)
 {
 }
-
-#ifdef GETSORENTA_HAS_IMPORT_RUN
 
 std::string SiteListingWork::Import(RegionIndex chosenRegion, const Progress& onCaption)
 {
@@ -51,18 +44,5 @@ ListingWork::SurveyOutcome SiteListingWork::Survey(RegionIndex region, const Pro
         return {true, ImportFailureMessage()};
     return {false, result.report};
 }
-
-#else
-
-std::string SiteListingWork::Import(RegionIndex, const Progress&) { return "取込み機能が組み込まれていません"; }
-
-void SiteListingWork::RequestStop() {}
-
-ListingWork::SurveyOutcome SiteListingWork::Survey(RegionIndex, const Progress&)
-{
-    return {true, "取込み機能が組み込まれていません"};
-}
-
-#endif
 
 }  // namespace sorenta

@@ -84,9 +84,6 @@ class frmSorentaEndToEndTest : public QObject {
 private slots:
     void firstStartChooseTokyoAndImport()
     {
-#if !__has_include("import/ImportRun.h")
-        QSKIP("the import run is not in the tree yet");
-#endif
         SampleSite site({"--today", "2003/11/13"});
         TempFolder folder;
         const SettingsFile settings(SettingsFilePath(folder.path()));
