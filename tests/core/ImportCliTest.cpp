@@ -93,6 +93,11 @@ TEST_F(ImportCliTest, FailedImportPrintsTheFourLines)
                               "HTMLファイルを削除し、一度このプログラムを閉じ、\n再度取込みを実施して下さい\n"),
               std::string::npos)
         << result.err;
+
+    const ProcessResult survey = Cli({"survey", "--region", "8", "--today", "2026/12/30"});
+    EXPECT_EQ(survey.status, 1);
+    EXPECT_TRUE(survey.out.empty());
+    EXPECT_NE(survey.err.find("再度取込みを実施して下さい\n"), std::string::npos) << survey.err;
 }
 
 TEST_F(ImportCliTest, SurveyPrintsTheReport)

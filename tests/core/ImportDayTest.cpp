@@ -162,6 +162,18 @@ TEST_F(ImportTest, DayRangeFollowsCheck1)
     }
 }
 
+TEST_F(ImportTest, Check8AsksForTheOtherFormOfTheSlotPages)
+{
+    settings.WriteIniString("Past", "check8", "1");
+    const std::string expected = OfferDay(kTokyo, today);
+    ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
+    EXPECT_EQ(ReadFileBytes(PagePath(kTokyo, today)), expected);
+    const std::vector<std::string> day = PathsContaining("/tables/1230/");
+    ASSERT_EQ(day.size(), 7u);
+    for (const std::string& path : day)
+        EXPECT_TRUE(path.ends_with("i.html")) << path;
+}
+
 TEST_F(ImportTest, Check3KeepsAStoredDayWithoutAnyRequest)
 {
     const Date yesterday = today.AddDays(-1);
