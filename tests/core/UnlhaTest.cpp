@@ -320,5 +320,43 @@ TEST_F(UnlhaArchiveTest, ACorruptedMemberFailsAndLeavesTheEarlierFile)
     EXPECT_NE(Run(Extract(media / "short.lzh", store)), 0);
 }
 
+TEST_F(UnlhaArchiveTest, DamagedArchivesNeverWriteOutsideNorLeaveTemporaryFiles)
+{
+    // Several members, compressed and stored, then one byte at a time changed all over the archive.
+    std::set<std::string> contents;
+    for (int i = 0; i < 6; ++i) {
+        std::string text;
+        for (int k = 0; k < 300; ++k)
+            text += "<td>" + std::to_string((k * 7 + i) % 97) + "番組</td>";
+        if (i % 3 == 0)
+            text = text.substr(0, 40);
+        WriteFileBytes(source / ("m" + std::to_string(i) + ".htm"), text);
+        contents.insert(text);
+    }
+    ASSERT_EQ(Run(Add(media / "html", source)), 0);
+    const std::string original = ReadFileBytes(media / "html.lzh");
+    std::uint32_t state = 12345;
+    auto next = [&state] { return state = state * 1103515245u + 12345u; };
+    const std::filesystem::path outside = temp / "box";
+    for (int round = 0; round < 300; ++round) {
+        std::string damaged = original;
+        const std::size_t at = (next() >> 8) % damaged.size();
+        damaged[at] = static_cast<char>(damaged[at] ^ (1 + (next() >> 16) % 255));
+        WriteFileBytes(media / "damaged.lzh", damaged);
+        std::filesystem::remove_all(store);
+        std::filesystem::create_directories(store);
+        Run(Extract(media / "damaged.lzh", store));
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(outside)) {
+            if (entry.path() == store)
+                continue;
+            ASSERT_EQ(entry.path().parent_path(), store) << "round " << round << ": " << entry.path();
+            ASSERT_TRUE(entry.is_regular_file()) << entry.path();
+            ASSERT_FALSE(entry.path().filename().string().starts_with(".unlha-")) << entry.path();
+            // A file that was written passed its checks: it is one of the originals.
+            ASSERT_TRUE(contents.contains(ReadFileBytes(entry.path()))) << "round " << round << ": " << entry.path();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sorenta

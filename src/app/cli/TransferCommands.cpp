@@ -83,9 +83,9 @@ int RunUnlha(CliContext& context, const Arguments& arguments)
 
 }  // namespace
 
-const CliCommand kMediaExportCommand{"media-export", "media-export DIR               export the store under DIR/Lumadata (check6 picks the form)",
+const CliCommand kMediaExportCommand{"media-export", "media-export DIR                export the store under DIR/Lumadata (check6 picks the form)",
                                      RunMediaExport};
-const CliCommand kMediaImportCommand{"media-import", "media-import DIR               import the store from the Lumadata folder DIR",
+const CliCommand kMediaImportCommand{"media-import", "media-import DIR                import the store from the Lumadata folder DIR",
                                      RunMediaImport};
 const CliCommand kUnlhaCommand{"unlha", "unlha COMMANDLINE               run the archiver: a \"ARCHIVE\" \"FOLDER/*\" or e \"ARCHIVE\" \"FOLDER/\"",
                                RunUnlha};
