@@ -78,8 +78,9 @@ TEST(HuffmanLengths, CanonicalCodesArePrefixFree)
     EXPECT_EQ(codes[7], 0b1111);
 }
 
-// Inputs that reach the encoder's corners: empty, one byte, runs longer than a match, the whole
-// alphabet, incompressible bytes, and text long enough for several blocks and the full window.
+// Inputs that reach the encoder's corners: empty, one byte, runs longer than a match (long enough
+// for blocks of one repeated code, whose trees name a single symbol), the whole alphabet,
+// incompressible bytes, and text long enough for several blocks and the full window.
 std::vector<std::pair<std::string, std::string>> EncoderInputs()
 {
     std::mt19937 random(42);
@@ -100,6 +101,7 @@ std::vector<std::pair<std::string, std::string>> EncoderInputs()
     return {{"empty", ""},
             {"one", "x"},
             {"run", std::string(100000, 'a')},
+            {"longrun", std::string(256 * 16384 * 3 / 2, 'b')},
             {"alphabet", alphabet + alphabet + alphabet},
             {"noise", noise},
             {"text", text},
@@ -150,7 +152,7 @@ TEST_F(EncoderRoundTrip, LiblhasaGivesBackEveryInput)
             EXPECT_EQ(member.method, "-lh0-");
         }
     }
-    EXPECT_EQ(members, 8);
+    EXPECT_EQ(members, 9);
     EXPECT_TRUE(reader.EndedCleanly());
 }
 
