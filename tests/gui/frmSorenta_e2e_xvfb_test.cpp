@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QScreen>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -149,6 +150,14 @@ private slots:
             kGenerousMs);
         QVERIFY(image.save(shot));
         qInfo("screenshot: %s", qPrintable(shot));
+
+        // The survey names the first and the last day the site offers.
+        QSignalSpy surveyed(&window, &frmSorenta::surveyEnded);
+        window.findChild<QPushButton*>("Command4")->click();
+        QVERIFY(surveyed.wait(kGenerousMs));
+        QCOMPARE(window.findChild<QPlainTextEdit*>("Text1")->toPlainText(),
+                 QString("2003/11/12から\n2003/11/20まであります"));
+        QCOMPARE(boxes.shown.size(), 1);
         window.close();
     }
 };
