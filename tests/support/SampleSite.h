@@ -64,6 +64,8 @@ public:
         int output[2];
         if (pipe2(output, O_CLOEXEC) != 0)
             throw std::runtime_error("SampleSite: pipe failed");
+        // The site ends with the test process, even when the test crashes.
+        setenv("SAMPLE_SITE_PARENT", std::to_string(getpid()).c_str(), 1);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);

@@ -6,6 +6,10 @@
 #include "model/Clock.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <string>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <cstring>
 #include <iostream>
 #include <unistd.h>
@@ -37,6 +41,12 @@ int Serve(const SiteOptions& options)
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // A test that crashes must not leave its site running (and holding the test's output open).
+    if (const char* parent = std::getenv("SAMPLE_SITE_PARENT"); parent != nullptr) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (std::to_string(getppid()) != parent)
+            return 0;
+    }
 
     std::cout << "listening on " << port << std::endl;
     server.Run();
