@@ -16,6 +16,7 @@ listings=$(build/bin/getsorenta-cli ini get Site listings "http://127.0.0.1:8642
 site_pid=""
 stop_site() { [ -n "$site_pid" ] && kill "$site_pid" 2>/dev/null && wait "$site_pid" 2>/dev/null; true; }
 trap stop_site EXIT
+trap 'stop_site; exit 130' INT TERM
 
 if [ "$listings" = "http://127.0.0.1:8642" ] && ! (exec 3<>/dev/tcp/127.0.0.1/8642) 2>/dev/null; then
   ready=$(mktemp)

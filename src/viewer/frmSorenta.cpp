@@ -275,7 +275,9 @@ void frmSorenta::BuildControls()
 bool frmSorenta::Load()
 {
     instanceLock_.setStaleLockTime(0);
-    if (!instanceLock_.tryLock(0))
+    // Only a lock that another running instance holds ends the start; a folder where no lock can be
+    // made (read-only) still lets the program run.
+    if (!instanceLock_.tryLock(0) && instanceLock_.error() == QLockFile::LockFailedError)
         return false;
 
     // Key preview: the window sees every key before the focused control.

@@ -3,6 +3,8 @@
 
 #include "platform/gui/Twips.h"
 
+#include <QProcess>
+#include <QSysInfo>
 #include <QtTest>
 
 using namespace sorenta;
@@ -84,6 +86,21 @@ private slots:
         }
         QCOMPARE(ReadFileBytes(viewer.settings.Path()), before);
         QVERIFY(secondDialogs.opened.isEmpty());
+    }
+
+    void lockLeftByAnEndedInstanceDoesNotStopTheStart()
+    {
+        ViewerFixture viewer;
+        viewer.settings.WriteIniString("Past", "place", "8");
+        QProcess ended;
+        ended.start("true");
+        QVERIFY(ended.waitForStarted(60000));
+        const qint64 pid = ended.processId();
+        QVERIFY(ended.waitForFinished(60000));
+        const QString host = QSysInfo::machineHostName();
+        WriteFileBytes(viewer.folder / "GetSorenta.lock",
+                       QStringLiteral("%1\n%2\n%3\n").arg(pid).arg(QCoreApplication::applicationName(), host).toStdString());
+        QCOMPARE(viewer.Create().Load(), true);
     }
 
     void choosingTokyoShowsItsPageOfThePresentHour()
