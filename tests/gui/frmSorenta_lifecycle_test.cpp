@@ -354,6 +354,54 @@ private slots:
         QVERIFY(!viewer.Find<QLabel>("Label3")->isVisible());
         QVERIFY(!viewer.Find<QLabel>("Label5")->isVisible());
         QCOMPARE(viewer.window->windowTitle(), QString("GetSorenta"));
+        for (const char* name : {"Label1", "Label2", "Label4", "Label6"})
+            QCOMPARE(viewer.Find<QLabel>(name)->font().pointSizeF(), 18.0);
+        QCOMPARE(viewer.Find<QLabel>("Label3")->font().pointSizeF(), 15.75);
+    }
+
+    void controlsStandAtTheirDesignPlaces()
+    {
+        ViewerFixture viewer;
+        viewer.settings.WriteIniString("Past", "place", "8");
+        viewer.settings.WriteIniString("Past", "windowstate", "0");
+        frmSorenta& window = viewer.Start();
+        window.resize(TwipsToPixels(15240), TwipsToPixels(4560));  // the design size
+        QCoreApplication::processEvents();
+        // The address box, the progress label and the browser follow the window's outer size.
+        const int outerWidth = PixelsToTwips(window.frameGeometry().width());
+        const int outerHeight = PixelsToTwips(window.frameGeometry().height());
+        struct Place {
+            QString name;
+            int left, top, width, height;
+        };
+        std::vector<Place> table{
+            {"Command12", 120, 120, 855, 375},   {"List2", 1080, 120, 855, 420},     {"Label1", 2040, 120, 375, 375},
+            {"Label2", 2400, 120, 1215, 375},    {"Label4", 3720, 120, 1935, 375},   {"Label6", 5640, 120, 615, 375},
+            {"Command1", 6360, 120, 735, 375},   {"Command4", 8400, 120, 735, 375},  {"Command7", 14400, 600, 375, 255},
+            {"Command8", 14760, 600, 375, 255},  {"Text1", 7440, 960, outerWidth - 7800, 495},
+            {"Label5", 7440, 960, outerWidth - 7800, 495},                               {"Label3", 120, 1920, 4215, 375},
+            {"List3", 4320, 1680, 3015, 780},    {"List4", 4200, 2640, 1815, 240},
+            {"Command13_0", 11760, 120, 495, 375}, {"Command13_1", 12240, 120, 495, 375},
+            {"Command13_2", 7080, 120, 735, 375},  {"Command13_3", 6840, 960, 615, 495},
+            {"Command20_0", 9960, 120, 615, 375},  {"Command20_1", 10560, 120, 615, 375},
+            {"Command20_2", 11160, 120, 615, 375}, {"Command20_3", 12600, -1920, 615, 375},
+            {"Command19", 14640, 120, 495, 375},   {"Command18", 9120, 120, 735, 375},
+            {"Command3", 7800, 120, 615, 375},     {"Command14", 120, 600, 735, 855},
+            {"Command2", 960, 600, 375, 255},      {"Command9", 1320, 600, 375, 255},
+            {"WebBrowser1", 120, 1560, outerWidth - 350, outerHeight - 2000},
+        };
+        for (int i = 0; i < 13; ++i)
+            table.push_back({QStringLiteral("Command5_%1").arg(i), 1800 + 960 * i, 600, 975, 255});
+        for (int i = 0; i < 24; ++i)
+            table.push_back({QStringLiteral("Command6_%1").arg(i), 960 + 480 * (i % 12), i < 12 ? 960 : 1200, 495, 255});
+        for (int i = 0; i < 5; ++i)
+            table.push_back({QStringLiteral("Command24_%1").arg(i), 12840 + 360 * i, 120, 375, 375});
+        for (const Place& place : table) {
+            auto* widget = viewer.Find<QWidget>(place.name);
+            QVERIFY2(widget != nullptr, qPrintable(place.name));
+            if (widget->geometry() != TwipsRect(place.left, place.top, place.width, place.height))
+                QFAIL(qPrintable(place.name));
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gui/Twips.h"
 #include "viewer/WebBrowser.h"
 
 #include <QSize>
@@ -40,7 +41,11 @@ public:
     QString LocationURL() const override { return location; }
     QString LocationName() const override { return title; }
     void SetFocus() override { ++focusCount; }
-    void SetSize(int widthTwips, int heightTwips) override { sizeTwips = QSize(widthTwips, heightTwips); }
+    void SetSize(int widthTwips, int heightTwips) override
+    {
+        sizeTwips = QSize(widthTwips, heightTwips);
+        resize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
+    }
     QWidget* Widget() override { return this; }
 
     // The last address sent with Navigate or Navigate2.
