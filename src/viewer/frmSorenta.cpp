@@ -230,8 +230,10 @@ void frmSorenta::BuildControls()
     busyControls_.push_back(Command19);
     busyControls_.insert(busyControls_.end(), Command24.begin(), Command24.end());
 
-    connect(List2, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
+    // A change of the selection, not of the current row: tabbing into the list makes its first entry
+    // current without choosing it.
+    connect(List2, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!List2->selectedItems().isEmpty())
             ChooseRegion();
     });
     for (int i = 0; i < 13; ++i)
@@ -368,7 +370,7 @@ void frmSorenta::ShowRegionLabels()
 
 void frmSorenta::ChooseRegion()
 {
-    chosenRegion_ = List2->currentRow() + 1;
+    chosenRegion_ = List2->row(List2->selectedItems().first()) + 1;
     ShowRegionLabels();
     RefreshDayButtons(clock_.Today());
     GoToCurrentHour();

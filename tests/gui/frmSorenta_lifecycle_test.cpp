@@ -52,6 +52,12 @@ private slots:
         QVERIFY(std::filesystem::is_directory(viewer.folder / "html"));
         QVERIFY(std::filesystem::is_directory(viewer.folder / "image"));
 
+        // Moving the focus into the list chooses nothing.
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        viewer.Find<QListWidget>("List2")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(window.ChosenRegion(), 0);
+        QCOMPARE(viewer.LabelText("Label1"), QString());
+
         // Every return from a dialog asks again; the message box itself does not.
         viewer.Button("Command18")->click();
         QCOMPARE(viewer.boxes.shown, (QStringList{kChooseRegionFirst, kChooseRegionFirst}));
