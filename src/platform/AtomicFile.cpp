@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/NewFileMode.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,9 +19,8 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::
     if (fd_ >= 0) {
         temporary_ = pattern;
         // mkstemp makes the file private; a settings or page file is an ordinary file of the user.
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd_, 0666 & ~mask);
+        // The umask is read without changing it, as other threads create files meanwhile.
+        fchmod(fd_, NewFileMode());
     }
 }
 
