@@ -152,6 +152,9 @@ std::optional<std::string> Set(std::string_view text, std::string_view rawSectio
     for (std::string_view name : {sectionName, keyName})
         if (name.empty() || FindChar(name, ']') != std::string_view::npos || FindChar(name, '=') != std::string_view::npos)
             return std::nullopt;
+    // A key line that opened with "[" would read back as a section header, one with ";" as a comment.
+    if (keyName.front() == '[' || keyName.front() == ';')
+        return std::nullopt;
 
     std::vector<Line> lines = SplitLines(text);
     std::vector<std::string> out;

@@ -17,7 +17,7 @@ std::optional<std::string> Get(std::string_view text, std::string_view section, 
 // The profile text with section/key set to value: an existing value is replaced in place, a new key
 // goes at the end of its section, a new section at the end of the text. Every other line is kept as
 // it was; lines end in CR LF. CR and LF in the arguments become blanks. Returns nothing when the
-// section or key name is empty or holds "]" or "=".
+// section or key name is empty or holds "]" or "=", or the key name opens with "[" or ";".
 std::optional<std::string> Set(std::string_view text, std::string_view section, std::string_view key,
                                std::string_view value);
 

@@ -112,6 +112,12 @@ TEST_F(SettingsFileTest, CreatesTheFileOnFirstWrite)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(home.path()))
         ++entries;
     EXPECT_EQ(entries, 1);
+    // An ordinary file of the user, not the private mode of a temporary file.
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct stat status {};
+    ASSERT_EQ(stat(path().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
 }
 
 TEST_F(SettingsFileTest, JapaneseTextIsStoredInCodePage932)
@@ -168,6 +174,18 @@ TEST_F(SettingsFileTest, LineBreaksCannotInjectKeys)
         EXPECT_FALSE(settings.WriteIniString("Past", badName, "v"));
     }
     EXPECT_EQ(settings.ReadIniString("Past", "key", "none"), "none");
+
+    // A key line that opens with "[" would read as a section header and hide the keys after it;
+    // one that opens with ";" would read as a comment. Neither could be read back.
+    ASSERT_TRUE(settings.WriteIniString("Past", "place", "8"));
+    for (const char* badKey : {"[Ken", " [x", ";note"}) {
+        SCOPED_TRACE(badKey);
+        EXPECT_FALSE(settings.WriteIniString("Past", badKey, "v"));
+    }
+    EXPECT_EQ(settings.ReadIniInt("Past", "place", 0), 8);
+    EXPECT_EQ(Raw().find("[Ken="), std::string::npos);
+    ASSERT_TRUE(settings.WriteIniString("Past", "a[b;c", "v"));
+    EXPECT_EQ(settings.ReadIniString("Past", "a[b;c", ""), "v");
 }
 
 TEST_F(SettingsFileTest, FailedWriteLeavesTheFileAsItWas)
