@@ -38,11 +38,15 @@ QCheckBox* MakeBox(QWidget* parent, const char* name, const QString& caption, in
     return box;
 }
 
-// A box holds 0 or 1; anything else in a hand-edited file shows the key's default.
-bool ReadBox(const SettingsFile& settings, const char* key, int defaultValue)
+enum class BoxReading { ExactlyOne, AnyNonZero };
+
+// A box shows what the key's reader makes of the value ("check6" counts when non-zero, the others only
+// when exactly 1), so a hand-edited value is shown, and saved, as the program acts on it.
+bool ReadBox(const SettingsFile& settings, const char* key, int defaultValue,
+             BoxReading reading = BoxReading::ExactlyOne)
 {
     const int value = settings.ReadIniInt("Past", key, defaultValue);
-    return (value == 0 || value == 1) ? value == 1 : defaultValue == 1;
+    return reading == BoxReading::AnyNonZero ? value != 0 : value == 1;
 }
 
 const char* BoxText(const QCheckBox* box) { return box->isChecked() ? "1" : "0"; }
@@ -117,7 +121,7 @@ void frmSet::Load()
     Check3->setChecked(ReadBox(settings_, "check3", 1));
     Check4->setChecked(ReadBox(settings_, "check4", 0));
     Check5->setChecked(ReadBox(settings_, "check5", 0));
-    Check6->setChecked(ReadBox(settings_, "check6", 0));
+    Check6->setChecked(ReadBox(settings_, "check6", 0, BoxReading::AnyNonZero));
     Check8->setChecked(ReadBox(settings_, "check8", 0));
     // Check5 keeps its value even while disabled.
     Check5->setEnabled(Check1->isChecked());

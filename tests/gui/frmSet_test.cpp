@@ -225,18 +225,36 @@ private slots:
         QCOMPARE(f.Set("top"), std::to_string(PixelsToTwips(TwipsToPixels(750))));
     }
 
-    void valuesOtherThanZeroOrOneShowTheDefault()
+    // A hand-edited value shows as its reader takes it: "check6" counts when non-zero (export and
+    // import), the other keys only when exactly 1. Saving then keeps what the program does.
+    void valuesOtherThanZeroOrOneShowAsTheirReadersTakeThem_data()
     {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("check1 2") << "check1" << "2" << false;
+        QTest::newRow("check3 -1") << "check3" << "-1" << false;
+        QTest::newRow("check5 7") << "check5" << "7" << false;
+        QTest::newRow("check8 word") << "check8" << "yes" << false;
+        QTest::newRow("check8 1 and a word") << "check8" << "1x" << true;
+        QTest::newRow("check6 5") << "check6" << "5" << true;
+        QTest::newRow("check6 -1") << "check6" << "-1" << true;
+        QTest::newRow("check6 word") << "check6" << "on" << false;
+    }
+
+    void valuesOtherThanZeroOrOneShowAsTheirReadersTakeThem()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(bool, checked);
         Fixture f;
-        f.settings.WriteIniString("Past", "check1", "2");
-        f.settings.WriteIniString("Past", "check3", "-1");
-        f.settings.WriteIniString("Past", "check6", "5");
-        f.settings.WriteIniString("Past", "check8", "yes");  // a word reads as 0
+        f.settings.WriteIniString("Past", key.toStdString(), stored.toStdString());
         auto dialog = f.Open();
-        QVERIFY(dialog->Check1->isChecked());
-        QVERIFY(dialog->Check3->isChecked());
-        QVERIFY(!dialog->Check6->isChecked());
-        QVERIFY(!dialog->Check8->isChecked());
+        QCheckBox* box = dialog->findChild<QCheckBox*>(QStringLiteral("Check") + key.back());
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->isChecked(), checked);
+        dialog->Command1->click();
+        QCOMPARE(f.Past(key.toLatin1().constData()), std::string(checked ? "1" : "0"));
     }
 
     void outerSizeAndTabOrder()
