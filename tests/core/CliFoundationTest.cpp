@@ -58,6 +58,12 @@ TEST_F(CliTest, RewriteReadsStandardInputAndReportsImages)
     r = Cli({"rewrite", "--first", (home / "in.html").string(), (home / "out.html").string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(ReadFileBytes(home / "out.html").starts_with("<html><form name=\"your_station\"><table><td>ch"));
+
+    // "-" is standard input as IN and standard output as OUT.
+    r = Cli({"rewrite", "-", "-"}, page);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("<form name=\"your_station\"><table></tr>")) << r.out;
+    EXPECT_FALSE(std::filesystem::exists("-"));
 }
 
 TEST_F(CliTest, BadArgumentsGiveOneLineAndStatusTwo)
