@@ -207,6 +207,52 @@ TEST_F(ImportTest, Check3KeepsAStoredDayWithoutAnyRequest)
     }
 }
 
+TEST_F(ImportTest, Check3IsReadAgainForEveryDay)
+{
+    const Date yesterday = today.AddDays(-1);
+    OfferDay(kTokyo, yesterday);
+    const std::string expectedToday = OfferDay(kTokyo, today);
+    WriteFileBytes(PagePath(kTokyo, yesterday), "kept");
+    WriteFileBytes(PagePath(kTokyo, today), "replaced");
+    settings.WriteIniString("Past", "check3", "1");
+    // Turned off while the run is already under way: from today on, stored days are imported again.
+    onCaption = [&](ImportRun&, const std::string& caption) {
+        if (caption == SurveyingCaption(kTokyo, today))
+            settings.WriteIniString("Past", "check3", "0");
+    };
+
+    ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
+    EXPECT_EQ(ReadFileBytes(PagePath(kTokyo, yesterday)), "kept");
+    EXPECT_EQ(ReadFileBytes(PagePath(kTokyo, today)), expectedToday);
+    EXPECT_TRUE(PathsContaining("/tables/1229/").empty());
+    EXPECT_EQ(PathsContaining("/tables/1230/").size(), 7u);
+}
+
+TEST_F(ImportTest, MarkImagesAreFetchedAgainForEveryWrittenDay)
+{
+    // Two offered days whose pages show no image at all.
+    OfferDay(kTokyo, today.AddDays(-1));
+    OfferDay(kTokyo, today);
+    site.Set("/images/mark/shuwa.gif", MakeImage("shuwa"));
+    site.Set("/images/mark/koe.gif", MakeImage("koe"));
+
+    ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
+    // Each day: the probe, six slots, then the two marks (side by side, so in either order).
+    const std::vector<std::string> paths = site.Paths();
+    ASSERT_EQ(paths.size(), 27u + 2 * (6 + 2));
+    const std::vector<std::string> marks{"/images/mark/koe.gif", "/images/mark/shuwa.gif"};
+    for (const std::size_t dayStart : {std::size_t{0}, std::size_t{9}}) {
+        SCOPED_TRACE(dayStart);
+        std::vector<std::string> afterSlots{paths[dayStart + 7], paths[dayStart + 8]};
+        std::sort(afterSlots.begin(), afterSlots.end());
+        EXPECT_EQ(afterSlots, marks);
+        EXPECT_TRUE(paths[dayStart + 9].starts_with("/tables/")) << paths[dayStart + 9];
+    }
+    EXPECT_EQ(PathsContaining("/images/").size(), 4u);
+    EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "shuwa.gif"), MakeImage("shuwa"));
+    EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "koe.gif"), MakeImage("koe"));
+}
+
 TEST_F(ImportTest, ProbeOfExactly20000BytesIsOffered)
 {
     for (const std::size_t length : {std::size_t{20000}, std::size_t{19999}}) {
