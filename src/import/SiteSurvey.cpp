@@ -19,40 +19,47 @@ SurveyResult RunSiteSurvey(const SettingsFile& settings, const Clock& clock, Reg
     for (Date day = from; day <= to; day = day.AddDays(1))
         days.push_back(day);
 
-    // The probes run side by side; they are judged, and reported, in date order.
+    // The probes run side by side; they are judged, and reported, in date order. An address that is
+    // not a web address has length 0 and is not asked for.
     HttpClient http(std::move(httpOptions));
-    std::vector<HttpTransfer> probes(days.size());
+    std::vector<HttpTransfer> probes;
+    std::vector<std::size_t> dayOfProbe;
     for (std::size_t i = 0; i < days.size(); ++i) {
-        probes[i].address = SitePageAddress(settings, region, days[i], 5);
-        probes[i].sink = [](std::string_view) { return true; };
+        std::string address = SitePageAddress(settings, region, days[i], 5);
+        if (!IsWebAddress(address))
+            continue;
+        probes.emplace_back();
+        probes.back().address = std::move(address);
+        probes.back().sink = [](std::string_view) { return true; };
+        dayOfProbe.push_back(i);
     }
-    auto progress = [&](std::size_t i) {
-        if (onProgress)
-            onProgress(days[i].ToText() + "を調査中");
-    };
 
     SurveyResult result;
     std::optional<Date> firstOffered;
     std::optional<Date> lastOffered;
-    std::size_t reported = 0;
-    if (!days.empty())
-        progress(0);
-    http.Perform(probes, [&](std::size_t i) {
-        const HttpResponse& response = probes[i].response;
-        if (IsWebAddress(probes[i].address) && !IsSiteAnswer(response)) {
+    // A day's progress text is given before its probe is waited for.
+    std::size_t announced = 0;
+    auto announceUpTo = [&](std::size_t day) {
+        for (; announced <= day && announced < days.size(); ++announced)
+            if (onProgress)
+                onProgress(days[announced].ToText() + "を調査中");
+    };
+    auto announceUpToProbe = [&](std::size_t k) { announceUpTo(k < probes.size() ? dayOfProbe[k] : days.size()); };
+    announceUpToProbe(0);
+    http.Perform(probes, [&](std::size_t k) {
+        const std::size_t day = dayOfProbe[k];
+        const HttpResponse& response = probes[k].response;
+        if (!IsSiteAnswer(response)) {
             result.failed = true;
-            result.detail = DescribeFailure(probes[i].address, response);
+            result.detail = DescribeFailure(probes[k].address, response);
             return false;
         }
-        const std::size_t length = IsWebAddress(probes[i].address) ? response.bodyBytes : 0;
-        if (length > kOfferedPageLength) {
+        if (response.bodyBytes > kOfferedPageLength) {
             if (!firstOffered)
-                firstOffered = days[i];
-            lastOffered = days[i];
+                firstOffered = days[day];
+            lastOffered = days[day];
         }
-        reported = i + 1;
-        if (reported < days.size())
-            progress(reported);
+        announceUpToProbe(k + 1);
         return true;
     });
     if (result.failed)

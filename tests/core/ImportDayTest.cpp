@@ -420,6 +420,17 @@ TEST_F(ImportTest, NoConnectionFailsTheRun)
     EXPECT_EQ(captions, (std::vector<std::string>{SurveyingCaption(kTokyo, today.AddDays(-1))}));
 }
 
+TEST_F(ImportTest, AddressesThatAreNotWebAddressesAreNotAskedFor)
+{
+    OfferDay(kTokyo, today);
+    // The scheme is compared exactly: with the root in capitals every probe has length 0.
+    settings.WriteIniString("Site", "listings", "HTTP" + site.Root().substr(4));
+    ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
+    EXPECT_EQ(captions.size(), 27u);
+    EXPECT_TRUE(site.Paths().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(HtmlFolder(home.path())));
+}
+
 TEST_F(ImportTest, FailedImageKeepsTheEarlierCopyAndIsNotReported)
 {
     OfferDay(kTokyo, today, {{"images/ch/nhk.gif", "images/ch/gone.gif"}});

@@ -86,6 +86,19 @@ TEST_F(SurveyTest, NothingOfferedGivesTheBareReport)
     EXPECT_EQ(Survey(0).report, "から\r\nまであります");
 }
 
+TEST_F(SurveyTest, AddressesThatAreNotWebAddressesAreNotAskedFor)
+{
+    Offer(-15, 15);
+    // The scheme is compared exactly, so a root in capitals gives length 0 for every day.
+    settings.WriteIniString("Site", "listings", "HTTP" + site.Root().substr(4));
+    const SurveyResult result = Survey();
+    EXPECT_FALSE(result.failed);
+    EXPECT_EQ(result.report, "から\r\nまであります");
+    EXPECT_EQ(progress.size(), 31u);
+    EXPECT_EQ(progress.back(), today.AddDays(15).ToText() + "を調査中");
+    EXPECT_TRUE(site.Paths().empty());
+}
+
 TEST_F(SurveyTest, TransportFailureEndsTheSurvey)
 {
     Offer(-15, 15);
