@@ -89,6 +89,13 @@ std::string SettingsFile::ReadIniString(std::string_view section, std::string_vi
 bool SettingsFile::WriteIniString(std::string_view section, std::string_view key, std::string_view value) const
 {
     std::lock_guard lock(WriteMutex());
+    // A settings file that nobody may write (made read-only by the user) is not replaced.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path_, error);
+    using std::filesystem::perms;
+    if (!error && std::filesystem::is_regular_file(status)
+        && (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none)
+        return false;
     const std::string text = LoadProfileText(path_).value_or(std::string());
     const std::optional<std::string> updated =
         PrivateProfile::Set(text, Utf8ToCp932(section), Utf8ToCp932(key), Utf8ToCp932(value));

@@ -28,7 +28,8 @@ public:
     // the default when the file, section or key is missing.
     std::string ReadIniString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
 
-    // Creates file, section and key as needed; false when the write failed or a name is not allowed.
+    // Creates file, section and key as needed; false when the write failed, a name is not allowed or
+    // the file is read-only (no write permission for anyone).
     bool WriteIniString(std::string_view section, std::string_view key, std::string_view value) const;
 
     const std::filesystem::path& Path() const { return path_; }

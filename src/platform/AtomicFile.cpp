@@ -18,9 +18,12 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::
     fd_ = mkstemp(pattern.data());
     if (fd_ >= 0) {
         temporary_ = pattern;
-        // mkstemp makes the file private; a settings or page file is an ordinary file of the user.
-        // The umask is read without changing it, as other threads create files meanwhile.
-        fchmod(fd_, NewFileMode());
+        // mkstemp makes the file private. A replaced file keeps its permissions; a new one is an
+        // ordinary file of the user (the umask is read without changing it, as other threads create
+        // files meanwhile).
+        struct stat existing {};
+        const bool replaces = ::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+        fchmod(fd_, replaces ? (existing.st_mode & 07777) : NewFileMode());
     }
 }
 

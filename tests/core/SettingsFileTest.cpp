@@ -199,6 +199,21 @@ TEST_F(SettingsFileTest, FailedWriteLeavesTheFileAsItWas)
     EXPECT_EQ(Raw(), "[Past]\r\nplace=8\r\n");
 }
 
+TEST_F(SettingsFileTest, ReadOnlyFileIsNotReplacedAndAWrittenFileKeepsItsMode)
+{
+    WriteRaw("[Past]\r\nplace=8\r\n");
+    ASSERT_EQ(chmod(path().c_str(), 0444), 0);
+    EXPECT_FALSE(settings.WriteIniString("Past", "place", "9"));
+    EXPECT_EQ(Raw(), "[Past]\r\nplace=8\r\n");
+
+    ASSERT_EQ(chmod(path().c_str(), 0600), 0);
+    ASSERT_TRUE(settings.WriteIniString("Past", "place", "9"));
+    EXPECT_EQ(settings.ReadIniInt("Past", "place", 0), 9);
+    struct stat status {};
+    ASSERT_EQ(stat(path().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
 TEST_F(SettingsFileTest, WriteThatCannotReplaceTheFileFailsAndLeavesNoTemporaryFile)
 {
     // A folder where the file should be: the rename cannot replace it, even for root.
