@@ -16,9 +16,10 @@ inline constexpr std::array<int, 6> SlotStartHours{5, 9, 13, 17, 21, 25};
 // The bundled sample site, the default of both site addresses.
 inline constexpr std::string_view kDefaultSiteRoot = "http://127.0.0.1:8642";
 
-// Section "Site", key "listings": the listings site's root (scheme, host, optional port, no trailing slash).
+// Section "Site", key "listings": the listings site's root (scheme, host, optional port); a trailing
+// slash in the stored value is dropped, as every path is appended with its own.
 std::string ListingsSiteRoot(const SettingsFile& settings);
-// Section "Site", key "weather": the weather site's base address.
+// Section "Site", key "weather": the weather site's base address, likewise without a trailing slash.
 std::string WeatherSiteRoot(const SettingsFile& settings);
 
 // The address of the slot page of a region, date and start hour:

@@ -62,6 +62,27 @@ TEST_F(ListingModelTest, SitePageAddress)
     EXPECT_EQ(SitePageAddress(settings, 1, {2004, 3, 9}, 13), "https://tv.example.jp:8443/tables/0309/GBS/hokk/13.html");
 }
 
+// Every path is appended with its leading "/", so a root typed with a trailing slash loses it.
+TEST_F(ListingModelTest, SiteRootsLoseTrailingSlashes)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://tv.test/", "http://tv.test"},
+        {"http://tv.test:8080//", "http://tv.test:8080"},
+        {"http://tv.test/base/", "http://tv.test/base"},
+        {"http://tv.test", "http://tv.test"},
+        {"http://", "http://"},
+    };
+    for (const auto& [stored, root] : cases) {
+        SCOPED_TRACE(stored);
+        ASSERT_TRUE(settings.WriteIniString("Site", "listings", stored));
+        ASSERT_TRUE(settings.WriteIniString("Site", "weather", stored));
+        EXPECT_EQ(ListingsSiteRoot(settings), root);
+        EXPECT_EQ(WeatherSiteRoot(settings), root);
+    }
+    ASSERT_TRUE(settings.WriteIniString("Site", "listings", "http://tv.test/"));
+    EXPECT_EQ(SitePageAddress(settings, 8, {2003, 11, 13}, 5), "http://tv.test/tables/1113/GBS/tokyo/05.html");
+}
+
 TEST(LocalPageNameTest, NamesAndDatesReadBack)
 {
     EXPECT_EQ(LocalPageName(0, 8, {2003, 11, 13}), "0820031113.htm");
