@@ -9,6 +9,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 
+#include <set>
+#include <system_error>
 #include <vector>
 
 namespace sorenta {
@@ -28,6 +30,41 @@ void Fail(const DayImportContext& context, std::string detail)
         *context.failureDetail = std::move(detail);
 }
 
+// The list keeps one of two paths that differ only in letter case (images/a.gif, images/A.GIF), and
+// a page refers to each under its own spelling. The image folder is case-sensitive here, so every
+// other spelling of a fetched name gets the same picture (a hard link, or a copy where links fail).
+void ShareCaseVariants(const std::filesystem::path& imageFolder, const std::string& root,
+                       const std::vector<std::string>& imageList, const std::vector<std::string>& imagePaths)
+{
+    std::vector<std::string> fetched;
+    for (const std::string& entry : imageList)
+        if (std::string name = ImageFileName(root + "/" + entry); !name.empty())
+            fetched.push_back(std::move(name));
+    std::set<std::string> done(fetched.begin(), fetched.end());
+    for (const std::string& path : imagePaths) {
+        const std::string name = ImageFileName(root + "/" + path);
+        if (name.empty() || !done.insert(name).second)
+            continue;
+        // Of several fetched spellings, the one fetched later is the picture the page would show.
+        const std::string* source = nullptr;
+        for (const std::string& candidate : fetched)
+            if (candidate.size() == name.size() && StartsWithIgnoringCase(candidate, name))
+                source = &candidate;
+        if (source == nullptr || !FileExists(imageFolder / *source))
+            continue;
+        const std::filesystem::path temporary = imageFolder / ("." + name + ".link");
+        std::error_code error;
+        std::filesystem::remove(temporary, error);
+        std::filesystem::create_hard_link(imageFolder / *source, temporary, error);
+        if (error)
+            std::filesystem::copy_file(imageFolder / *source, temporary, error);
+        if (!error)
+            std::filesystem::rename(temporary, imageFolder / name, error);
+        if (error)
+            std::filesystem::remove(temporary, error);
+    }
+}
+
 // Writes one offered day's page and fetches its images; false when the run has to end.
 bool WriteDay(const DayImportContext& context, RegionIndex region, const Date& day, const std::filesystem::path& page)
 {
@@ -37,6 +74,7 @@ bool WriteDay(const DayImportContext& context, RegionIndex region, const Date& d
         return false;
     }
     std::vector<std::string> imageList;
+    std::vector<std::string> imagePaths;
 
     // The six slots are fetched together; their sections are appended strictly in slot order.
     std::vector<HttpTransfer> slots(SlotStartHours.size());
@@ -58,8 +96,10 @@ bool WriteDay(const DayImportContext& context, RegionIndex region, const Date& d
             failed = true;
             return false;
         }
-        for (const std::string& path : slot.imagePaths)
+        for (const std::string& path : slot.imagePaths) {
             AddListItemUnique(imageList, path);
+            imagePaths.push_back(path);
+        }
         if (i + 1 < slots.size())
             context.onCaption(EditingCaption(region, day, SlotStartHours[i + 1]));
         return true;
@@ -79,6 +119,7 @@ bool WriteDay(const DayImportContext& context, RegionIndex region, const Date& d
     for (std::string_view mark : kMarkImages)
         images.push_back(root + std::string(mark));
     FetchImages(context.http, ImageFolder(context.programFolder), images);
+    ShareCaseVariants(ImageFolder(context.programFolder), root, imageList, imagePaths);
     return true;
 }
 

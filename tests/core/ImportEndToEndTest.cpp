@@ -108,6 +108,11 @@ TEST_F(ImportEndToEndTest, StoredPagesAreTheRewrittenSlotPagesAndTheTrailer)
     // a.gif and A.GIF reach the day's list once: only the one the earlier slot shows is fetched.
     EXPECT_EQ(CountStartingWith(log, SampleSite::kLowerCaseImage), 9u);
     EXPECT_EQ(CountStartingWith(log, SampleSite::kUpperCaseImage), 0u);
+    // The page still finds its picture under the spelling it uses.
+    const std::string lower(SampleSite::kLowerCaseImage.substr(SampleSite::kLowerCaseImage.rfind('/') + 1));
+    const std::string upper(SampleSite::kUpperCaseImage.substr(SampleSite::kUpperCaseImage.rfind('/') + 1));
+    ASSERT_TRUE(ReadFileBytes(images / lower).starts_with("GIF"));
+    EXPECT_EQ(ReadFileBytes(images / upper), ReadFileBytes(images / lower));
 }
 
 TEST_F(ImportEndToEndTest, Check1ChoosesTheFirstDayAndCheck3KeepsStoredDays)

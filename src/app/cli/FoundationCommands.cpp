@@ -101,8 +101,13 @@ int RunIni(CliContext& context, const Arguments& arguments)
         context.out << context.settings.ReadIniInt(arguments[1], arguments[2], fallback) << "\n";
         return 0;
     }
-    if (verb == "set" && arguments.size() == 4)
-        return context.settings.WriteIniString(arguments[1], arguments[2], arguments[3]) ? 0 : 1;
+    if (verb == "set" && arguments.size() == 4) {
+        if (context.settings.WriteIniString(arguments[1], arguments[2], arguments[3]))
+            return 0;
+        context.err << "ini: cannot write " << arguments[1] << "/" << arguments[2] << " to "
+                    << context.settings.Path().string() << "\n";
+        return 1;
+    }
     throw UsageError("ini: use get SECTION KEY [DEFAULT], getint SECTION KEY DEFAULT or set SECTION KEY VALUE");
 }
 
