@@ -116,6 +116,42 @@ std::string CraftedMember(const std::string& method, const std::string& data,
     return h + data;
 }
 
+// A stored level-0 or level-1 member; at level 1 the name may be given again in an extension.
+std::string OldLevelMember(int level, const std::string& name, const std::string& data,
+                           const std::string& extensionName = {})
+{
+    auto le16 = [](std::string& out, std::size_t v) {
+        out.push_back(static_cast<char>(v & 0xFF));
+        out.push_back(static_cast<char>((v >> 8) & 0xFF));
+    };
+    std::string extensions;
+    if (level == 1 && !extensionName.empty()) {
+        extensions.push_back(0x01);
+        extensions += extensionName;
+        le16(extensions, 0);
+    }
+    std::string h = "-lh0-";
+    le16(h, (data.size() + extensions.size()) & 0xFFFF);
+    le16(h, 0);
+    le16(h, data.size());
+    le16(h, 0);
+    le16(h, 0);
+    le16(h, 0x4A21);
+    h.push_back(0x20);
+    h.push_back(static_cast<char>(level));
+    h.push_back(static_cast<char>(name.size()));
+    h += name;
+    le16(h, lzh::Crc16(data.data(), data.size()));
+    if (level == 1) {
+        h.push_back('U');
+        le16(h, extensions.size());
+    }
+    unsigned sum = 0;
+    for (char c : h)
+        sum += static_cast<unsigned char>(c);
+    return std::string(1, static_cast<char>(h.size())) + static_cast<char>(sum & 0xFF) + h + extensions + data;
+}
+
 std::string StoredFile(const std::string& name, const std::string& data)
 {
     return CraftedMember("-lh0-", data, {{0x01, name}});
@@ -275,6 +311,9 @@ TEST_F(UnlhaArchiveTest, NamesThatTryToLeaveTheFolderWriteNothingOutside)
     archive += CraftedMember("-lhd-", "", {{0x50, permissions}, {0x02, std::string("lnk|..\xff..\xff" "outside", 17)}});
     archive += CraftedMember("-lhd-", "", {{0x02, "sub\xff"}});
     archive += StoredFile(std::string("nul\0name", 8), "nul");
+    archive += OldLevelMember(0, "..\\up0", "level 0");
+    archive += OldLevelMember(1, "base1", "level 1 nul", std::string("ext\0name", 8));
+    archive += OldLevelMember(1, "base2", "level 1", "ext2");
     archive += StoredFile("ok.htm", "fine");
     archive.push_back('\0');
     WriteFileBytes(media / "crafted.lzh", archive);
@@ -289,7 +328,7 @@ TEST_F(UnlhaArchiveTest, NamesThatTryToLeaveTheFolderWriteNothingOutside)
             added.insert(path);
     // liblhasa turns "/" inside a file name into "_"; backslashes leave only the last segment.
     EXPECT_EQ(added, (std::set<std::string>{"box/store/.._x", "box/store/_abs", "box/store/b", "box/store/c",
-                                            "box/store/ok.htm"}));
+                                            "box/store/up0", "box/store/ext2", "box/store/ok.htm"}));
     EXPECT_EQ(ReadFileBytes(store / "b"), "backslashes");
     for (const auto& entry : std::filesystem::recursive_directory_iterator(store))
         EXPECT_TRUE(entry.is_regular_file() && !entry.is_symlink()) << entry.path();

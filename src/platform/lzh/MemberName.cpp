@@ -79,6 +79,38 @@ std::optional<std::string> ExtractionName(std::string_view storedName)
     return name;
 }
 
+namespace {
+
+std::size_t ReadLittleEndian(const std::uint8_t* at, std::size_t width)
+{
+    std::size_t value = 0;
+    for (std::size_t i = width; i-- > 0;)
+        value = (value << 8) | at[i];
+    return value;
+}
+
+// Walks the extensions whose first size field (width bytes) is at sizeAt: each extension is its type,
+// its data and the size field of the next, and the size counts all three.
+bool ExtensionNamesHoldNul(const std::uint8_t* raw, std::size_t size, std::size_t sizeAt, std::size_t width)
+{
+    if (sizeAt + width > size)
+        return false;
+    std::size_t next = ReadLittleEndian(raw + sizeAt, width);
+    std::size_t at = sizeAt + width;
+    while (next >= 1 + width && next <= size && at + next <= size) {
+        const std::uint8_t type = raw[at];
+        const std::size_t dataLength = next - 1 - width;
+        if ((type == 0x01 || type == 0x02) && std::memchr(raw + at + 1, 0, dataLength) != nullptr)
+            return true;
+        sizeAt = at + 1 + dataLength;
+        at += next;
+        next = ReadLittleEndian(raw + sizeAt, width);
+    }
+    return false;
+}
+
+}  // namespace
+
 bool RawHeaderNameHasNul(const std::uint8_t* raw, std::size_t size)
 {
     if (size < 22)
@@ -88,23 +120,17 @@ bool RawHeaderNameHasNul(const std::uint8_t* raw, std::size_t size)
         const std::size_t nameLength = raw[21];
         if (22 + nameLength > size)
             return false;
-        return std::memchr(raw + 22, 0, nameLength) != nullptr;
-    }
-    if (level != 2 || size < 26)
-        return false;
-    // Level 2: extensions follow the fixed 24 bytes, each announced by the size before it.
-    std::size_t at = 24;
-    std::size_t next = static_cast<std::size_t>(raw[at]) | (static_cast<std::size_t>(raw[at + 1]) << 8);
-    at += 2;
-    while (next >= 3 && at + next <= size) {
-        const std::uint8_t type = raw[at];
-        const std::size_t dataLength = next - 3;
-        if ((type == 0x01 || type == 0x02) && std::memchr(raw + at + 1, 0, dataLength) != nullptr)
+        if (std::memchr(raw + 22, 0, nameLength) != nullptr)
             return true;
-        const std::size_t sizeAt = at + 1 + dataLength;
-        at += next;
-        next = static_cast<std::size_t>(raw[sizeAt]) | (static_cast<std::size_t>(raw[sizeAt + 1]) << 8);
+        // Level 1: the extensions follow the base header, whose last two bytes announce the first.
+        const std::size_t baseLength = static_cast<std::size_t>(raw[0]) + 2;
+        return level == 1 && baseLength >= 4 && ExtensionNamesHoldNul(raw, size, baseLength - 2, 2);
     }
+    // Level 2: the extensions follow the fixed 24 bytes; level 3: the fixed 28, with sizes of 4 bytes.
+    if (level == 2)
+        return ExtensionNamesHoldNul(raw, size, 24, 2);
+    if (level == 3)
+        return ExtensionNamesHoldNul(raw, size, 28, 4);
     return false;
 }
 

@@ -20,7 +20,7 @@ std::string StoredNameToUtf8(std::string_view storedName);
 // True when every byte is below 0x80: such text reads the same in code page 932 and UTF-8.
 bool IsAscii(std::string_view text);
 
-// True when the name or folder fields of a raw member header (levels 0, 1 and 2) hold a NUL byte,
+// True when the name or folder fields of a raw member header (levels 0 to 3) hold a NUL byte,
 // which the decoded header would hide by ending the name early.
 bool RawHeaderNameHasNul(const std::uint8_t* raw, std::size_t size);
 
