@@ -46,6 +46,12 @@ check() {  # NAME VALUE LIMIT
 
 out=$work/out
 mkdir -p "$out"
+# The fixed cost of starting each program (a refused command line; lhasa's help through sh as above),
+# which weighs on the small image archive; the program itself calls the archiver in-process.
+PREPARE=""
+ours_start=$(median "$cli" unlha x)
+lhasa_start=$(median sh -c "exec lhasa --help")
+echo "start-up: getsorenta-cli ${ours_start}s, lhasa ${lhasa_start}s"
 for folder in html image; do
   echo "$folder:"
   PREPARE="rm -f '$out/ours_$folder.lzh'"
@@ -66,6 +72,7 @@ for folder in html image; do
   check "size ours/jlha" "$(ratio "$ours_size" "$jlha_size")" 1.02
   check "a time ours/jlha" "$(ratio "$ours_a" "$jlha_a")" 1.0
   check "e time ours/lhasa" "$(ratio "$ours_e" "$lhasa_e")" 1.2
+  echo "  e time ours/lhasa without start-up: $(ratio "$(echo "$ours_e - $ours_start" | bc -l)" "$(echo "$lhasa_e - $lhasa_start" | bc -l)")"
 done
 
 echo "plain export:"
