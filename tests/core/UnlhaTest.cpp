@@ -334,6 +334,18 @@ TEST_F(UnlhaArchiveTest, NamesThatTryToLeaveTheFolderWriteNothingOutside)
         EXPECT_TRUE(entry.is_regular_file() && !entry.is_symlink()) << entry.path();
 }
 
+TEST_F(UnlhaArchiveTest, ALinkAlreadyInTheFolderIsReplacedNotFollowed)
+{
+    WriteFileBytes(temp / "outside.htm", "outside");
+    std::filesystem::create_symlink(temp / "outside.htm", store / "page.htm");
+    WriteFileBytes(media / "one.lzh", StoredFile("page.htm", "from the archive") + std::string(1, '\0'));
+
+    ASSERT_EQ(Run(Extract(media / "one.lzh", store)), 0);
+    EXPECT_EQ(ReadFileBytes(temp / "outside.htm"), "outside");
+    EXPECT_FALSE(std::filesystem::is_symlink(store / "page.htm"));
+    EXPECT_EQ(ReadFileBytes(store / "page.htm"), "from the archive");
+}
+
 TEST_F(UnlhaArchiveTest, ACorruptedMemberFailsAndLeavesTheEarlierFile)
 {
     WriteFileBytes(source / "page.htm", std::string(5000, 'p') + "the new page");
