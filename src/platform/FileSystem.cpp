@@ -18,7 +18,11 @@ std::vector<std::string> ListOrdinaryFiles(const std::filesystem::path& folder)
     std::filesystem::directory_iterator it(folder, error);
     if (error)
         return names;
-    for (const std::filesystem::directory_entry& entry : it) {
+    // A listing that fails half way (a folder removed meanwhile, an I/O error) gives what was read so far.
+    for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
+        if (error)
+            break;
+        const std::filesystem::directory_entry& entry = *it;
         std::error_code statusError;
         const std::filesystem::file_status status = entry.symlink_status(statusError);
         if (statusError || !std::filesystem::is_regular_file(status))
