@@ -59,10 +59,15 @@ QtWebBrowser::QtWebBrowser(std::function<QString()> homeAddress, QWidget* parent
 void QtWebBrowser::Load(const QUrl& address)
 {
     page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, ScriptsAllowedFor(address));
-    requested_ = address;
-    loadStartedSinceRequest_ = false;
+    Expect(address);
     anchor_ = address.fragment();
     load(address);
+}
+
+void QtWebBrowser::Expect(const QUrl& address)
+{
+    requested_ = address;
+    loadStartedSinceRequest_ = false;
 }
 
 void QtWebBrowser::ScrollToAnchor()
@@ -90,6 +95,8 @@ bool QtWebBrowser::GoBack()
 {
     if (!history()->canGoBack())
         return false;
+    // Reported at once, as for an address asked for, not only once the view has moved there.
+    Expect(history()->backItem().url());
     back();
     return true;
 }
@@ -98,6 +105,7 @@ bool QtWebBrowser::GoForward()
 {
     if (!history()->canGoForward())
         return false;
+    Expect(history()->forwardItem().url());
     forward();
     return true;
 }

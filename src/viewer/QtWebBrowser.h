@@ -30,6 +30,8 @@ public:
 
 private:
     void Load(const QUrl& address);
+    // The address the view is about to show, reported by LocationURL from now on.
+    void Expect(const QUrl& address);
     void ScrollToAnchor();
 
     std::function<QString()> homeAddress_;

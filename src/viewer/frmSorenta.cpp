@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/gui/Twips.h"
 #include "store/StoredPageDeletion.h"
+#include "viewer/AddressBox.h"
 #include "viewer/ProgramIcon.h"
 
 #include <QApplication>
@@ -14,7 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <cstdint>
@@ -154,6 +155,8 @@ void frmSorenta::BuildControls()
     List2->setObjectName("List2");
     List2->setToolTip("放送地域を指定してください");
     List2->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The list is one entry high: a horizontal bar would leave no room for the entry.
+    List2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PlaceInTwips(List2, 1080, 120, 855, 420);
     Label1 = NewLabel("Label1", 2040, 120, 375, 375, 18);
     Label2 = NewLabel("Label2", 2400, 120, 1215, 375, 18);
@@ -192,7 +195,7 @@ void frmSorenta::BuildControls()
     Command7 = NewButton("Command7", "書", "リムーバブルディスク等にデータを保存する時に使います", 14400, 600, 375, 255);
     Command8 = NewButton("Command8", "読", "リムーバブルディスク等からデータを取込む時に使います", 14760, 600, 375, 255);
 
-    Text1 = new QPlainTextEdit(this);
+    Text1 = new AddressBox(this);
     Text1->setObjectName("Text1");
     PlaceInTwips(Text1, 7440, 960, 3015, 495);
     Label5 = new QLabel(this);

@@ -20,7 +20,7 @@
 
 class QLabel;
 class QListWidget;
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 
 namespace sorenta {
@@ -176,7 +176,7 @@ private:
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
-    QPlainTextEdit* Text1 = nullptr;
+    QTextEdit* Text1 = nullptr;
     // The controls of busy mode, in the order they are disabled and enabled again.
     std::vector<QWidget*> busyControls_;
 };

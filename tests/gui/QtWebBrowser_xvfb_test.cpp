@@ -139,9 +139,17 @@ private slots:
         QVERIFY(LoadAndWait(browser, [&] { browser.Navigate(path + "#L4"); }));
         QCOMPARE(browser.LocationName(), QString("stored"));
 
-        QVERIFY(LoadAndWait(browser, [&] { QVERIFY(browser.GoBack()); }));
+        // The step's address is reported as soon as the step is asked for, as the address box reads it
+        // right away.
+        QVERIFY(LoadAndWait(browser, [&] {
+            QVERIFY(browser.GoBack());
+            QCOMPARE(browser.LocationURL(), address);
+        }));
         QCOMPARE(browser.LocationURL(), address);
-        QVERIFY(LoadAndWait(browser, [&] { QVERIFY(browser.GoForward()); }));
+        QVERIFY(LoadAndWait(browser, [&] {
+            QVERIFY(browser.GoForward());
+            QVERIFY(browser.LocationURL().endsWith("#L4"));
+        }));
         QVERIFY(browser.LocationURL().endsWith("#L4"));
         QVERIFY(!browser.GoForward());
     }

@@ -58,7 +58,7 @@ private slots:
         frmSorenta& window = viewer.Start();
         window.EnterBusyMode();
         QCOMPARE(EnabledOf(viewer, BusyControlNames()), QStringList());
-        QVERIFY(viewer.Find<QPlainTextEdit>("Text1")->isEnabled());
+        QVERIFY(viewer.Find<QTextEdit>("Text1")->isEnabled());
         QVERIFY(viewer.browser->isEnabled());
 
         window.LeaveBusyMode();
@@ -88,7 +88,7 @@ private slots:
         frmSorenta& window = viewer.Start();
         QSignalSpy ended(&window, &frmSorenta::importRunEnded);
         auto* label5 = viewer.Find<QLabel>("Label5");
-        auto* text1 = viewer.Find<QPlainTextEdit>("Text1");
+        auto* text1 = viewer.Find<QTextEdit>("Text1");
 
         viewer.Button("Command1")->click();
         QCOMPARE(viewer.Button("Command1")->text(), QString("中止"));
@@ -130,7 +130,7 @@ private slots:
         viewer.Button("Command1")->click();  // stop
         QCOMPARE(viewer.work.StopRequests(), 1);
         QCOMPARE(viewer.Button("Command1")->text(), QString("取込む"));
-        QVERIFY(viewer.Find<QPlainTextEdit>("Text1")->isVisible());
+        QVERIFY(viewer.Find<QTextEdit>("Text1")->isVisible());
         QVERIFY(!viewer.Find<QLabel>("Label5")->isVisible());
         QVERIFY(viewer.Find<QLabel>("Label3")->isVisible());
         QVERIFY(!viewer.Button("Command14")->isEnabled());

@@ -17,7 +17,7 @@
 #include <QDialog>
 #include <QScreen>
 #include <QListWidget>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -155,7 +155,7 @@ private slots:
         QSignalSpy surveyed(&window, &frmSorenta::surveyEnded);
         window.findChild<QPushButton*>("Command4")->click();
         QVERIFY(surveyed.wait(kGenerousMs));
-        QCOMPARE(window.findChild<QPlainTextEdit*>("Text1")->toPlainText(),
+        QCOMPARE(window.findChild<QTextEdit*>("Text1")->toPlainText(),
                  QString("2003/11/12から\n2003/11/20まであります"));
         QCOMPARE(boxes.shown.size(), 1);
         window.close();

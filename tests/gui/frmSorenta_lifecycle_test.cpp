@@ -4,6 +4,8 @@
 #include "platform/gui/Twips.h"
 
 #include <QProcess>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QSysInfo>
 #include <QtTest>
 
@@ -308,7 +310,7 @@ private slots:
         const QSize large = viewer.browser->sizeTwips;
         QCOMPARE(large, QSize(PixelsToTwips(window.frameGeometry().width()) - 350,
                               PixelsToTwips(window.frameGeometry().height()) - 2000));
-        QCOMPARE(viewer.Find<QPlainTextEdit>("Text1")->width(),
+        QCOMPARE(viewer.Find<QTextEdit>("Text1")->width(),
                  TwipsToPixels(PixelsToTwips(window.frameGeometry().width()) - 7800));
 
         window.resize(TwipsToPixels(8000), TwipsToPixels(6000));  // too narrow: nothing moves
@@ -363,6 +365,30 @@ private slots:
         for (const char* name : {"Label1", "Label2", "Label4", "Label6"})
             QCOMPARE(viewer.Find<QLabel>(name)->font().pointSizeF(), 18.0);
         QCOMPARE(viewer.Find<QLabel>("Label3")->font().pointSizeF(), 15.75);
+    }
+
+    void smallControlsShowWhatTheyHold()
+    {
+        ViewerFixture viewer;
+        viewer.settings.WriteIniString("Past", "place", "8");
+        viewer.Start();
+        // The one-entry region list keeps its height for the entry.
+        auto* list = viewer.Find<QListWidget>("List2");
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        QVERIFY(list->visualItemRect(list->item(7)).height() <= list->viewport()->height());
+        // The survey's two-line report fits the address box without scrolling.
+        auto* box = viewer.Find<QTextEdit>("Text1");
+        box->setPlainText(QStringLiteral("2003/11/12から\n2003/11/21まであります"));
+        QCoreApplication::processEvents();
+        QVERIFY(box->document()->size().height() <= box->viewport()->height());
+        QCOMPARE(box->verticalScrollBar()->maximum(), 0);
+        // Lines typed later, after the Enter key, get the same room.
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClicks(box, "x");
+        QCOMPARE(box->document()->blockCount(), 3);
+        QCOMPARE(box->document()->lastBlock().blockFormat().lineHeightType(),
+                 int(QTextBlockFormat::FixedHeight));
     }
 
     void controlsStandAtTheirDesignPlaces()

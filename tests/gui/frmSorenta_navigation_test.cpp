@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(viewer.browser->calls.back().operation, QString("Refresh2"));
         QCOMPARE(viewer.browser->focusCount, focus + 1);
 
-        viewer.Find<QPlainTextEdit>("Text1")->setPlainText("http://example.test/x.html");
+        viewer.Find<QTextEdit>("Text1")->setPlainText("http://example.test/x.html");
         viewer.Button("Command13_3")->click();
         QCOMPARE(viewer.browser->LastAddress(), QString("http://example.test/x.html"));
     }
@@ -179,7 +179,7 @@ private slots:
         frmSorenta& window = viewer.Start();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto* box = viewer.Find<QPlainTextEdit>("Text1");
+        auto* box = viewer.Find<QTextEdit>("Text1");
         box->setFocus();
         box->setPlainText(text);
         box->moveCursor(QTextCursor::End);
@@ -201,7 +201,7 @@ private slots:
         frmSorenta& window = viewer.Start();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto* box = viewer.Find<QPlainTextEdit>("Text1");
+        auto* box = viewer.Find<QTextEdit>("Text1");
         box->setFocus();
         QVERIFY(box->hasFocus());
         box->setPlainText("www.example.test");
@@ -225,7 +225,7 @@ private slots:
             QVERIFY(viewer.Button(QStringLiteral("Command24_%1").arg(i))->isEnabled());
         QVERIFY(!viewer.Button("Command1")->isEnabled());
         QVERIFY(!viewer.Find<QListWidget>("List2")->isEnabled());
-        QVERIFY(viewer.Find<QPlainTextEdit>("Text1")->isEnabled());
+        QVERIFY(viewer.Find<QTextEdit>("Text1")->isEnabled());
 
         viewer.browser->location = "http://www.example.test/t.html";
         viewer.browser->title = "T";
@@ -264,7 +264,7 @@ private slots:
         ViewerFixture viewer;
         viewer.settings.WriteIniString("Past", "place", "8");
         viewer.Start();
-        viewer.Find<QPlainTextEdit>("Text1")->setPlainText("typed");
+        viewer.Find<QTextEdit>("Text1")->setPlainText("typed");
         const int navigations = viewer.browser->NavigationCount();
         const int focus = viewer.browser->focusCount;
         viewer.Button("Command24_0")->click();

@@ -10,7 +10,7 @@
 
 #include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <condition_variable>
 #include <functional>
@@ -182,7 +182,7 @@ public:
     }
     QPushButton* Button(const QString& name) const { return Find<QPushButton>(name); }
     QString LabelText(const QString& name) const { return Find<QLabel>(name)->text(); }
-    QString AddressBox() const { return Find<QPlainTextEdit>("Text1")->toPlainText(); }
+    QString AddressBox() const { return Find<QTextEdit>("Text1")->toPlainText(); }
 
     TempFolder folder;
     FixedClock clock;
