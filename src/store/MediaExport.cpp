@@ -51,7 +51,7 @@ MediaTransferOutcome PlainExport(const std::filesystem::path& programFolder, Rem
 
     bool failed = false;
     bool nothingMore = false;
-    ui.RunWork([&] {
+    if (!RunTransferWork(ui, [&] {
         const std::string media = JoinPath(target, kMediaFolderName);
         MakeFolderIfMissing(media);
         MakeFolderIfMissing(JoinPath(media, "html"));
@@ -64,7 +64,8 @@ MediaTransferOutcome PlainExport(const std::filesystem::path& programFolder, Rem
         }
         failed = !CopyOrdinaryFiles(ImageFolder(programFolder), JoinPath(media, "image"), empty) || failed;
         nothingMore = empty;
-    });
+    }))
+        failed = true;
     if (failed) {
         ui.ShowMessage(std::string(kWriteFailed));
         return MediaTransferOutcome::Failed;
@@ -85,7 +86,7 @@ MediaTransferOutcome CompressedExport(const std::filesystem::path& programFolder
     const std::string target = folders.savelzhdir;
 
     bool failed = false;
-    ui.RunWork([&] {
+    if (!RunTransferWork(ui, [&] {
         const std::string media = JoinPath(target, kMediaFolderName);
         MakeFolderIfMissing(media);
         const std::string pages = "a \"" + JoinPath(media, "html") + "\" \"" + JoinPath(HtmlFolder(programFolder).string(), "*") + "\"";
@@ -94,7 +95,8 @@ MediaTransferOutcome CompressedExport(const std::filesystem::path& programFolder
         const bool pagesFailed = Unlha(nullptr, pages.c_str(), nullptr, 1024) != 0;
         const bool imagesFailed = Unlha(nullptr, images.c_str(), nullptr, 1024) != 0;
         failed = pagesFailed || imagesFailed;
-    });
+    }))
+        failed = true;
     if (failed) {
         ui.ShowMessage(std::string(kWriteFailed));
         return MediaTransferOutcome::Failed;

@@ -48,7 +48,7 @@ MediaTransferOutcome PlainImport(const std::filesystem::path& programFolder, Rem
 
     bool failed = false;
     bool nothingMore = false;
-    ui.RunWork([&] {
+    if (!RunTransferWork(ui, [&] {
         bool empty = false;
         failed = !CopyOrdinaryFiles(JoinPath(source, "html"), HtmlFolder(programFolder), empty);
         if (empty) {
@@ -57,7 +57,8 @@ MediaTransferOutcome PlainImport(const std::filesystem::path& programFolder, Rem
         }
         failed = !CopyOrdinaryFiles(JoinPath(source, "image"), ImageFolder(programFolder), empty) || failed;
         nothingMore = empty;
-    });
+    }))
+        failed = true;
     if (nothingMore) {
         if (!failed)
             return MediaTransferOutcome::NothingToCopy;
@@ -98,13 +99,14 @@ MediaTransferOutcome CompressedImport(const std::filesystem::path& programFolder
     const std::string source = chosen;
 
     bool failed = false;
-    ui.RunWork([&] {
+    if (!RunTransferWork(ui, [&] {
         const std::string pages = "e \"" + pageArchive + "\" \"" + JoinPath(HtmlFolder(programFolder).string(), "") + "\"";
         const std::string images = "e \"" + imageArchive + "\" \"" + JoinPath(ImageFolder(programFolder).string(), "") + "\"";
         const bool pagesFailed = Unlha(nullptr, pages.c_str(), nullptr, 1024) != 0;
         const bool imagesFailed = Unlha(nullptr, images.c_str(), nullptr, 1024) != 0;
         failed = pagesFailed || imagesFailed;
-    });
+    }))
+        failed = true;
     if (failed) {
         ui.ShowMessage(std::string(kArchiveReadFailed));
         return MediaTransferOutcome::Failed;

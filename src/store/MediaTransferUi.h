@@ -22,6 +22,10 @@ public:
     virtual void RefreshViewer() = 0;
 };
 
+// Runs work through ui.RunWork; false when it ended by an exception (out of memory, a file-system
+// error), which must never escape the worker thread.
+bool RunTransferWork(MediaTransferUi& ui, const std::function<void()>& work);
+
 // The four remembered folders of the main window (section "Past": savedir, loaddir, savelzhdir,
 // loadlzhdir). The export and the import update them; the main window saves them when it closes.
 struct RememberedFolders {

@@ -17,8 +17,12 @@ public:
     // One import run for the marked regions and the chosen one. onCaption is called on the running
     // thread. Returns empty text, or the message to show once when the run failed.
     virtual std::string Import(RegionIndex chosenRegion, const Progress& onCaption) = 0;
-    // Asks the running import to stop after its current day; callable from any thread.
+    // Asks the running import to stop after its current day; callable from any thread. A stop asked
+    // for after StartingImport and before the run is under way is kept for that run.
     virtual void RequestStop() = 0;
+    // Called on the window's thread just before an import starts: a stop that reached the work after
+    // the previous run had ended belongs to no run and is forgotten.
+    virtual void StartingImport() {}
 
     struct SurveyOutcome {
         bool failed = false;

@@ -29,6 +29,12 @@ std::string SiteListingWork::Import(RegionIndex chosenRegion, const Progress& on
     return outcome == ImportOutcome::Failed ? ImportFailureMessage() : std::string();
 }
 
+void SiteListingWork::StartingImport()
+{
+    std::lock_guard lock(mutex_);
+    stopPending_ = false;
+}
+
 void SiteListingWork::RequestStop()
 {
     std::lock_guard lock(mutex_);

@@ -18,6 +18,7 @@ public:
 
     std::string Import(RegionIndex chosenRegion, const Progress& onCaption) override;
     void RequestStop() override;
+    void StartingImport() override;
     SurveyOutcome Survey(RegionIndex region, const Progress& onProgress) override;
 
 private:

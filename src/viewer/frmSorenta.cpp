@@ -608,6 +608,7 @@ void frmSorenta::ImportButtonClicked()
     if (worker_->thread.joinable())
         worker_->thread.join();
     const RegionIndex region = chosenRegion_;
+    work_.StartingImport();
     worker_->thread = std::thread([this, region] {
         const std::string failure = work_.Import(region, [this](const std::string& caption) {
             QMetaObject::invokeMethod(this, [this, text = Q(caption)] { Label5->setText(text); }, Qt::QueuedConnection);
@@ -643,6 +644,7 @@ void frmSorenta::SurveyButtonClicked()
     if (worker_->thread.joinable())
         worker_->thread.join();
     const RegionIndex region = chosenRegion_;
+    work_.StartingImport();
     worker_->thread = std::thread([this, region] {
         ListingWork::SurveyOutcome outcome = work_.Survey(region, [this](const std::string& progress) {
             QMetaObject::invokeMethod(

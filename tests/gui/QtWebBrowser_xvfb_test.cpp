@@ -1,6 +1,7 @@
 // The real browser view: stored pages as local files with their anchors and pictures, scripts off
 // for local files and on for web pages, the folder listing and the history steps.
 #include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 #include "viewer/BrowserAddress.h"
 #include "viewer/QtWebBrowser.h"
 
@@ -122,7 +123,7 @@ private slots:
         WriteFileBytes(page, kStoredPage);
         QVERIFY(LoadAndWait(browser, [&] { browser.Navigate(path); }));
         QCOMPARE(browser.LocationName(), QString("stored"));
-        QTRY_VERIFY_WITH_TIMEOUT(Evaluate(browser, "window.scrollY").toInt() > 2000, kGenerousMs);
+        QVERIFY(WaitUntil([&] { return Evaluate(browser, "window.scrollY").toInt() > 2000; }, kGenerousMs));
     }
 
     void webPageRunsItsScripts()
@@ -161,8 +162,8 @@ private slots:
         QVERIFY(!browser.GoBack());
         const QString folder = QString::fromStdString((folder_ / "html").string()) + "/";
         QVERIFY(LoadAndWait(browser, [&] { browser.Navigate2(folder); }));
-        QTRY_VERIFY_WITH_TIMEOUT(Evaluate(browser, "document.body.innerText").toString().contains("0820031113.htm"),
-                                 kGenerousMs);
+        QVERIFY(WaitUntil([&] { return Evaluate(browser, "document.body.innerText").toString().contains("0820031113.htm"); },
+                          kGenerousMs));
         QVERIFY(LoadAndWait(browser, [&] { browser.GoHome(); }));
         QCOMPARE(browser.LocationURL(), QStringLiteral("http://127.0.0.1:%1/script.html").arg(port_));
     }

@@ -7,6 +7,7 @@
 #include "model/ListingStore.h"
 #include "model/SiteAddress.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "support/WaitUntil.h"
 #include "support/TempFolder.h"
 #include "viewer/MediaStoreTransfer.h"
 #include "viewer/ProgramDialogs.h"
@@ -135,7 +136,7 @@ private slots:
         window.findChild<QPushButton*>("Command6_16")->click();
         QTRY_VERIFY_WITH_TIMEOUT(browser->LocationURL().endsWith("#L20"), kGenerousMs);
         // Scrolled down to the row of 20 o'clock.
-        QTRY_VERIFY_WITH_TIMEOUT(ScrollTop(*browser) > 0, kGenerousMs);
+        QVERIFY(WaitUntil([&] { return ScrollTop(*browser) > 0; }, kGenerousMs));
 
         // The screen's own pixels (the view draws through the GPU path, which a widget grab misses),
         // once the page has been drawn.

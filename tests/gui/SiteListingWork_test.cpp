@@ -1,0 +1,69 @@
+// The import work of the main window against the sample site: which stop requests count.
+#ifndef Q_MOC_RUN  // moc cannot read <chrono>
+#include "support/SampleSite.h"
+#endif
+#include "model/ListingStore.h"
+#include "support/TempFolder.h"
+#include "viewer/SiteListingWork.h"
+
+#include <QtTest>
+
+using namespace sorenta;
+
+namespace {
+
+constexpr RegionIndex kTokyo = 8;
+const Date kToday{2003, 11, 13};
+
+std::size_t CountProbes(const std::vector<std::string>& log)
+{
+    std::size_t probes = 0;
+    for (const std::string& line : log)
+        probes += line.ends_with("/05.html") ? 1 : 0;
+    return probes;
+}
+
+}  // namespace
+
+class SiteListingWorkTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stopAfterARunEndedDoesNotStopTheNextRun()
+    {
+        SampleSite site({"--today", kToday.ToText(), "--from", "100", "--to", "100"});
+        TempFolder home;
+        SettingsFile settings(SettingsFilePath(home.path()));
+        QVERIFY(settings.WriteIniString("Site", "listings", site.RootAddress()));
+        FixedClock clock(kToday, 10);
+        SiteListingWork work(home.path(), settings, clock);
+
+        // A stop click that arrives when the previous run has just ended ...
+        work.RequestStop();
+        // ... is forgotten when the window starts the next run, which then visits all 27 days.
+        work.StartingImport();
+        QCOMPARE(work.Import(kTokyo, [](const std::string&) {}), std::string());
+        QCOMPARE(CountProbes(site.LogLines()), std::size_t(27));
+    }
+
+    void stopAskedForAfterTheStartIsKept()
+    {
+        SampleSite site({"--today", kToday.ToText()});
+        TempFolder home;
+        SettingsFile settings(SettingsFilePath(home.path()));
+        QVERIFY(settings.WriteIniString("Site", "listings", site.RootAddress()));
+        FixedClock clock(kToday, 10);
+        SiteListingWork work(home.path(), settings, clock);
+
+        // The stop comes while the run is being set up: the run reads it after region 1, before it
+        // reaches Tokyo, so nothing is asked of the site.
+        work.StartingImport();
+        work.RequestStop();
+        QCOMPARE(work.Import(kTokyo, [](const std::string&) {}), std::string());
+        QCOMPARE(CountProbes(site.LogLines()), std::size_t(0));
+        QVERIFY(!std::filesystem::exists(HtmlFolder(home.path()) / LocalPageName(0, kTokyo, kToday.AddDays(-1))));
+    }
+};
+
+QTEST_GUILESS_MAIN(SiteListingWorkTest)
+#include "SiteListingWork_test.moc"
