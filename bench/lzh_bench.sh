@@ -52,6 +52,8 @@ PREPARE=""
 ours_start=$(median "$cli" unlha x)
 lhasa_start=$(median sh -c "exec lhasa --help")
 echo "start-up: getsorenta-cli ${ours_start}s, lhasa ${lhasa_start}s"
+ours_e_total=0
+lhasa_e_total=0
 for folder in html image; do
   echo "$folder:"
   PREPARE="rm -f '$out/ours_$folder.lzh'"
@@ -69,11 +71,15 @@ for folder in html image; do
   diff -r "$out/e_ours" "$home/$folder" >/dev/null && diff -r "$out/e_lhasa" "$home/$folder" >/dev/null ||
     { echo "lzh_bench: extracted files differ from the store" >&2; exit 1; }
   echo "  extract: ours ${ours_e}s, lhasa ${lhasa_e}s"
+  ours_e_total=$(echo "$ours_e_total + $ours_e" | bc -l)
+  lhasa_e_total=$(echo "$lhasa_e_total + $lhasa_e" | bc -l)
   check "size ours/jlha" "$(ratio "$ours_size" "$jlha_size")" 1.02
   check "a time ours/jlha" "$(ratio "$ours_a" "$jlha_a")" 1.0
   check "e time ours/lhasa" "$(ratio "$ours_e" "$lhasa_e")" 1.2
   echo "  e time ours/lhasa without start-up: $(ratio "$(echo "$ours_e - $ours_start" | bc -l)" "$(echo "$lhasa_e - $lhasa_start" | bc -l)")"
 done
+echo "whole store (both archives):"
+check "e time ours/lhasa" "$(ratio "$ours_e_total" "$lhasa_e_total")" 1.2
 
 echo "plain export:"
 "$cli" --home "$home" ini set Past check6 0

@@ -13,7 +13,7 @@ packages=(
   liblhasa-dev lhasa jlha-utils
   qt6-base-dev qt6-webengine-dev libgl-dev libglx-dev libopengl-dev
   xvfb xauth fonts-noto-cjk
-  wget time
+  wget time bc
 )
 missing=()
 for p in "${packages[@]}"; do
