@@ -78,16 +78,6 @@ protected:
         return found;
     }
 
-    // Every entry of a folder, hidden ones included.
-    static std::vector<std::string> FolderEntries(const std::filesystem::path& folder)
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     TempFolder home;
     SettingsFile settings{SettingsFilePath(home.path())};
     TestSite site;
@@ -108,7 +98,7 @@ TEST_F(ImportTest, StoredPageIsTheRewrittenSectionsAndTheTrailer)
 
     ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
     EXPECT_EQ(ReadFileBytes(PagePath(kTokyo, today)), expected);
-    EXPECT_EQ(FolderEntries(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, today)}));
+    EXPECT_EQ(SortedFolderEntries(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, today)}));
     EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "nhk.gif"), MakeImage("nhk"));
     EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "shuwa.gif"), MakeImage("shuwa"));
     EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "koe.gif"), MakeImage("koe"));
@@ -299,7 +289,7 @@ TEST_F(ImportTest, ImageListFollowsTheListRules)
     // Two images of one name: the one later in the list stays.
     EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "x.gif"), MakeImage("logo"));
     // Images the site does not have leave nothing behind.
-    EXPECT_EQ(FolderEntries(ImageFolder(home.path())), (std::vector<std::string>{"only25.gif", "x.gif"}));
+    EXPECT_EQ(SortedFolderEntries(ImageFolder(home.path())), (std::vector<std::string>{"only25.gif", "x.gif"}));
 }
 
 TEST_F(ImportTest, RunCoversTheMarkedRegionsAndTheChosenOneOnceInIndexOrder)
@@ -402,9 +392,9 @@ TEST_F(ImportTest, FailureEndsTheRunAndKeepsTheEarlierPageAndImages)
         EXPECT_EQ(Import(kTokyo), ImportOutcome::Failed);
         EXPECT_FALSE(failureDetail.empty());
         EXPECT_EQ(ReadFileBytes(PagePath(kTokyo, today)), "earlier page");
-        EXPECT_EQ(FolderEntries(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, today)}));
+        EXPECT_EQ(SortedFolderEntries(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, today)}));
         EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "nhk.gif"), "earlier image");
-        EXPECT_EQ(FolderEntries(ImageFolder(home.path())), (std::vector<std::string>{"nhk.gif"}));
+        EXPECT_EQ(SortedFolderEntries(ImageFolder(home.path())), (std::vector<std::string>{"nhk.gif"}));
         // Nothing after the failing day was asked for.
         EXPECT_TRUE(PathsContaining("/tables/1231/").empty());
         EXPECT_TRUE(PathsContaining("/kanagawa/").empty());
@@ -443,7 +433,7 @@ TEST_F(ImportTest, FailedImageKeepsTheEarlierCopyAndIsNotReported)
     EXPECT_TRUE(std::filesystem::exists(PagePath(kTokyo, today)));
     EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "nhk.gif"), "earlier nhk");
     EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "gone.gif"), "earlier gone");  // a 404 is no image
-    EXPECT_EQ(FolderEntries(ImageFolder(home.path())), (std::vector<std::string>{"gone.gif", "koe.gif", "nhk.gif"}));
+    EXPECT_EQ(SortedFolderEntries(ImageFolder(home.path())), (std::vector<std::string>{"gone.gif", "koe.gif", "nhk.gif"}));
 }
 
 TEST_F(ImportTest, UnwritableHtmlFolderFailsTheRun)

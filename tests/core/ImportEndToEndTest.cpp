@@ -56,15 +56,6 @@ protected:
         return text;
     }
 
-    static std::vector<std::string> AllEntries(const std::filesystem::path& folder)
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     TempFolder home;
     SettingsFile settings{SettingsFilePath(home.path())};
     FixedClock clock{kToday, 12};
@@ -81,7 +72,7 @@ TEST_F(ImportEndToEndTest, StoredPagesAreTheRewrittenSlotPagesAndTheTrailer)
     std::vector<std::string> expectedPages;
     for (int offset = -1; offset <= 7; ++offset)
         expectedPages.push_back(LocalPageName(0, kTokyo, kToday.AddDays(offset)));
-    EXPECT_EQ(AllEntries(HtmlFolder(home.path())), expectedPages);
+    EXPECT_EQ(SortedFolderEntries(HtmlFolder(home.path())), expectedPages);
 
     const std::vector<std::string> log = site.LogLines();
     HttpClient http;
@@ -187,9 +178,9 @@ TEST_F(ImportEndToEndTest, FaultsEndTheRunAndKeepTheEarlierPageAndImages)
 
         EXPECT_EQ(Import(), ImportOutcome::Failed);
         EXPECT_EQ(ReadFileBytes(PagePath(yesterday)), "earlier page");
-        EXPECT_EQ(AllEntries(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, yesterday)}));
+        EXPECT_EQ(SortedFolderEntries(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, yesterday)}));
         EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "koe.gif"), "earlier image");
-        EXPECT_EQ(AllEntries(ImageFolder(home.path())), (std::vector<std::string>{"koe.gif"}));
+        EXPECT_EQ(SortedFolderEntries(ImageFolder(home.path())), (std::vector<std::string>{"koe.gif"}));
         EXPECT_EQ(CountStartingWith(site.LogLines(), DayPrefix(kToday)), 0u);
     }
 
@@ -200,7 +191,7 @@ TEST_F(ImportEndToEndTest, FaultsEndTheRunAndKeepTheEarlierPageAndImages)
     EXPECT_EQ(Import(EditingCaption(kTokyo, yesterday, 25)), ImportOutcome::Stopped) << failureDetail;
     EXPECT_TRUE(ReadFileBytes(PagePath(yesterday)).ends_with(kPageTrailer));
     EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "koe.gif"), "earlier image");
-    EXPECT_EQ(AllEntries(ImageFolder(home.path())), (std::vector<std::string>{"koe.gif"}));
+    EXPECT_EQ(SortedFolderEntries(ImageFolder(home.path())), (std::vector<std::string>{"koe.gif"}));
 }
 
 TEST_F(ImportEndToEndTest, SurveyReportsTheOfferedWindow)

@@ -23,6 +23,24 @@ std::size_t CountProbes(const std::vector<std::string>& log)
     return probes;
 }
 
+// A program folder whose listings site is a sample site with the given window.
+struct WorkOnSampleSite {
+    explicit WorkOnSampleSite(std::vector<std::string> siteArguments)
+        : site([&] {
+              siteArguments.insert(siteArguments.begin(), {"--today", kToday.ToText()});
+              return siteArguments;
+          }())
+    {
+        settings.WriteIniString("Site", "listings", site.RootAddress());
+    }
+
+    SampleSite site;
+    TempFolder home;
+    SettingsFile settings{SettingsFilePath(home.path())};
+    FixedClock clock{kToday, 10};
+    SiteListingWork work{home.path(), settings, clock};
+};
+
 }  // namespace
 
 class SiteListingWorkTest : public QObject {
@@ -31,12 +49,8 @@ class SiteListingWorkTest : public QObject {
 private slots:
     void stopAfterARunEndedDoesNotStopTheNextRun()
     {
-        SampleSite site({"--today", kToday.ToText(), "--from", "100", "--to", "100"});
-        TempFolder home;
-        SettingsFile settings(SettingsFilePath(home.path()));
-        QVERIFY(settings.WriteIniString("Site", "listings", site.RootAddress()));
-        FixedClock clock(kToday, 10);
-        SiteListingWork work(home.path(), settings, clock);
+        WorkOnSampleSite fixture({"--from", "100", "--to", "100"});
+        auto& [site, home, settings, clock, work] = fixture;
 
         // A stop click that arrives when the previous run has just ended ...
         work.RequestStop();
@@ -48,12 +62,8 @@ private slots:
 
     void stopAskedForAfterTheStartIsKept()
     {
-        SampleSite site({"--today", kToday.ToText()});
-        TempFolder home;
-        SettingsFile settings(SettingsFilePath(home.path()));
-        QVERIFY(settings.WriteIniString("Site", "listings", site.RootAddress()));
-        FixedClock clock(kToday, 10);
-        SiteListingWork work(home.path(), settings, clock);
+        WorkOnSampleSite fixture({});
+        auto& [site, home, settings, clock, work] = fixture;
 
         // The stop comes while the run is being set up: the run reads it after region 1, before it
         // reaches Tokyo, so nothing is asked of the site.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorenta {
 
@@ -35,6 +37,16 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Every entry of a folder, hidden ones included, sorted by name.
+inline std::vector<std::string> SortedFolderEntries(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 inline std::string ReadFileBytes(const std::filesystem::path& path)
 {
