@@ -2,8 +2,11 @@
 #include "app/cli/CliCommands.h"
 #include "model/ProgramFolder.h"
 
+#include <algorithm>
 #include <array>
 #include <iostream>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -23,6 +26,27 @@ constexpr std::array kCommands{
     &kSurveyCommand,
 };
 
+// A synopsis is the usage, two blanks, then what the command does; the descriptions line up in one
+// column, and a usage too long for it puts its description on the next line.
+void PrintHelpLine(std::ostream& out, std::string_view synopsis)
+{
+    constexpr std::size_t kUsageWidth = 32;
+    const std::size_t gap = synopsis.find("  ");
+    if (gap == std::string_view::npos) {
+        out << "  " << synopsis << "\n";
+        return;
+    }
+    const std::string_view usage = synopsis.substr(0, gap);
+    std::string_view description = synopsis.substr(gap);
+    description.remove_prefix(std::min(description.find_first_not_of(' '), description.size()));
+    out << "  " << usage;
+    if (usage.size() + 2 > kUsageWidth)
+        out << "\n" << std::string(2 + kUsageWidth, ' ');
+    else
+        out << std::string(kUsageWidth - usage.size(), ' ');
+    out << description << "\n";
+}
+
 void PrintHelp(std::ostream& out)
 {
     out << "usage: getsorenta-cli [--home DIR] COMMAND [ARGUMENTS]\n"
@@ -32,8 +56,8 @@ void PrintHelp(std::ostream& out)
            "\n"
            "commands:\n";
     for (const CliCommand* command : kCommands)
-        out << "  " << command->synopsis << "\n";
-    out << "  --help                          show this text\n";
+        PrintHelpLine(out, command->synopsis);
+    PrintHelpLine(out, "--help  show this text");
 }
 
 }  // namespace

@@ -90,5 +90,26 @@ TEST_F(CliTest, HelpListsTheCommands)
         EXPECT_NE(r.out.find(command), std::string::npos) << command;
 }
 
+TEST_F(CliTest, HelpDescriptionsStartInOneColumn)
+{
+    const ProcessResult r = RunProgram("getsorenta-cli", {"--help"});
+    ASSERT_EQ(r.status, 0);
+    const std::size_t commands = r.out.find("commands:\n");
+    ASSERT_NE(commands, std::string::npos);
+    std::size_t descriptions = 0;
+    std::size_t start = commands + std::string("commands:\n").size();
+    while (start < r.out.size()) {
+        const std::size_t end = r.out.find('\n', start);
+        const std::string line = r.out.substr(start, end - start);
+        start = end == std::string::npos ? r.out.size() : end + 1;
+        const std::size_t gap = line.find("  ", 2);
+        if (gap == std::string::npos)
+            continue;
+        ++descriptions;
+        EXPECT_EQ(line.find_first_not_of(' ', gap), 34u) << line;
+    }
+    EXPECT_GE(descriptions, 10u);
+}
+
 }  // namespace
 }  // namespace sorenta
