@@ -28,17 +28,17 @@ if ((${#missing[@]})); then
 fi
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGETSORENTA_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 if [[ "${1:-}" == "--asan" ]]; then
   fuzz=OFF
   command -v clang++ >/dev/null && fuzz=ON
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGETSORENTA_GUI=OFF -DGETSORENTA_SANITIZE=ON \
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGETSORENTA_GUI=OFF -DGETSORENTA_SANITIZE=ON -DGETSORENTA_WERROR=ON \
     -DGETSORENTA_BENCH=OFF >/dev/null
   cmake --build build-asan -j "$jobs"
   if [[ $fuzz == ON ]]; then
     CXX=clang++ CC=clang cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGETSORENTA_GUI=OFF \
-      -DGETSORENTA_FUZZ=ON -DGETSORENTA_BENCH=OFF >/dev/null
+      -DGETSORENTA_FUZZ=ON -DGETSORENTA_BENCH=OFF -DGETSORENTA_WERROR=ON >/dev/null
     cmake --build build-fuzz -j "$jobs" --target fuzzers
   fi
 fi
