@@ -47,12 +47,32 @@ void PrintHelpLine(std::ostream& out, std::string_view synopsis)
     out << description << "\n";
 }
 
-void PrintHelp(std::ostream& out)
+const char* SourceText(ProgramFolderSource source)
+{
+    switch (source) {
+    case ProgramFolderSource::Environment:
+        return "from $GETSORENTA_HOME";
+    case ProgramFolderSource::UserDataFolder:
+        return "the user's data folder";
+    case ProgramFolderSource::ExecutableFolder:
+        break;
+    }
+    return "the folder of the executable";
+}
+
+void PrintHelp(std::ostream& out, const ProgramFolderChoice& folder, bool givenByHome)
 {
     out << "usage: getsorenta-cli [--home DIR] COMMAND [ARGUMENTS]\n"
            "\n"
-           "The program folder (settings file, html, image) is the folder of the executable,\n"
-           "or $GETSORENTA_HOME, or DIR given with --home. Dates are yyyy/mm/dd.\n"
+           "The program folder holds the settings file, html and image: DIR given with --home,\n"
+           "else $GETSORENTA_HOME, else "
+        << (IsInstalledBuild() ? "the folder of the executable when a settings file lies there,\n"
+                                 "else $XDG_DATA_HOME/GetSorenta (~/.local/share/GetSorenta)"
+                               : "the folder of the executable")
+        << ".\n"
+        << "In use: " << folder.folder.string() << " (" << (givenByHome ? "given with --home" : SourceText(folder.source))
+        << ")\n"
+           "Dates are yyyy/mm/dd.\n"
            "\n"
            "commands:\n";
     for (const CliCommand* command : kCommands)
@@ -65,31 +85,36 @@ void PrintHelp(std::ostream& out)
 int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    std::filesystem::path programFolder = ProgramFolder();
+    ProgramFolderChoice folder = ChooseProgramFolder();
+    bool givenByHome = false;
     std::size_t next = 0;
     try {
         while (next < arguments.size() && arguments[next].starts_with("--")) {
             if (arguments[next] == "--help") {
-                PrintHelp(std::cout);
+                PrintHelp(std::cout, folder, givenByHome);
                 return 0;
             }
             if (arguments[next] == "--home") {
                 if (next + 1 >= arguments.size())
                     throw UsageError("--home needs a folder");
-                programFolder = std::filesystem::absolute(arguments[next + 1]);
+                folder = {std::filesystem::absolute(arguments[next + 1]), ProgramFolderSource::Environment};
+                givenByHome = true;
                 next += 2;
                 continue;
             }
             throw UsageError("unknown option " + arguments[next]);
         }
         if (next >= arguments.size()) {
-            PrintHelp(std::cerr);
+            PrintHelp(std::cerr, folder, givenByHome);
             return 2;
         }
         const std::string name = arguments[next++];
         for (const CliCommand* command : kCommands) {
             if (name != command->name)
                 continue;
+            if (!givenByHome)
+                PrepareProgramFolder(folder);
+            const std::filesystem::path& programFolder = folder.folder;
             SystemClock clock;
             CliContext context{programFolder, SettingsFile(SettingsFilePath(programFolder)), clock, std::cout, std::cerr};
             const Arguments rest(arguments.begin() + static_cast<std::ptrdiff_t>(next), arguments.end());

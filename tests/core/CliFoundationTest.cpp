@@ -90,6 +90,16 @@ TEST_F(CliTest, HelpListsTheCommands)
         EXPECT_NE(r.out.find(command), std::string::npos) << command;
 }
 
+TEST_F(CliTest, HelpNamesTheProgramFolderInUse)
+{
+    EXPECT_NE(Cli({"--help"}).out.find("In use: " + home.path().string() + " (given with --home)\n"),
+              std::string::npos);
+    const ProcessResult plain = RunProgram("getsorenta-cli", {"--help"});
+    EXPECT_NE(plain.out.find("In use: " + std::string(GETSORENTA_BIN_DIR) + " (the folder of the executable)\n"),
+              std::string::npos)
+        << plain.out;
+}
+
 TEST_F(CliTest, HelpDescriptionsStartInOneColumn)
 {
     const ProcessResult r = RunProgram("getsorenta-cli", {"--help"});
