@@ -2,24 +2,17 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/CodePage932.h"
+#include "platform/FileLock.h"
 #include "platform/PrivateProfile.h"
 
 #include <climits>
 #include <fstream>
-#include <mutex>
 #include <optional>
 #include <sstream>
 
 namespace sorenta {
 
 namespace {
-
-// Read-modify-write of the file is one step for all threads of the program.
-std::mutex& WriteMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
 
 // The file's text in code page 932, or nothing when there is no file.
 std::optional<std::string> LoadProfileText(const std::filesystem::path& path)
@@ -29,9 +22,16 @@ std::optional<std::string> LoadProfileText(const std::filesystem::path& path)
         return std::nullopt;
     std::ostringstream content;
     content << in.rdbuf();
-    std::string text = content.str();
-    if (text.starts_with("\xEF\xBB\xBF"))
-        return Utf8ToCp932(std::string_view(text).substr(3));
+    const std::string text = content.str();
+    // A file saved by an editor in UTF-8 or UTF-16 with a byte-order mark is read, and rewritten in
+    // code page 932 by the next write.
+    const std::string_view bytes(text);
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return Utf8ToCp932(bytes.substr(3));
+    if (bytes.starts_with("\xFF\xFE"))
+        return Utf8ToCp932(Utf16ToUtf8(bytes.substr(2), Utf16Order::LittleEndian));
+    if (bytes.starts_with("\xFE\xFF"))
+        return Utf8ToCp932(Utf16ToUtf8(bytes.substr(2), Utf16Order::BigEndian));
     return text;
 }
 
@@ -48,6 +48,13 @@ std::optional<std::string> LookUp(const std::filesystem::path& path, std::string
 std::filesystem::path SettingsFilePath(const std::filesystem::path& programFolder)
 {
     return programFolder / kSettingsFileName;
+}
+
+std::filesystem::path SettingsFile::LockFilePath(const std::filesystem::path& settingsFile)
+{
+    std::filesystem::path lock = settingsFile;
+    lock += ".lock";
+    return lock;
 }
 
 int SettingsFile::ReadIniInt(std::string_view section, std::string_view key, int defaultValue) const
@@ -88,7 +95,11 @@ std::string SettingsFile::ReadIniString(std::string_view section, std::string_vi
 
 bool SettingsFile::WriteIniString(std::string_view section, std::string_view key, std::string_view value) const
 {
-    std::lock_guard lock(WriteMutex());
+    // Read-modify-write is one step for every thread and process of the program, so concurrent
+    // writers of different keys keep each other's keys.
+    const FileLock lock(LockFilePath(path_));
+    if (!lock.Held())
+        return false;
     // A settings file that nobody may write (made read-only by the user) is not replaced.
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path_, error);

@@ -14,8 +14,8 @@ std::filesystem::path SettingsFilePath(const std::filesystem::path& programFolde
 
 // The one INI file that holds every setting. Nothing is cached: each read goes to the file and each
 // write changes it at once (written beside the old file and renamed over it). Texts are UTF-8 here and
-// code page 932 in the file; a hand-edited UTF-8 file with a byte-order mark is read too.
-// Safe to use from several threads.
+// code page 932 in the file; a hand-edited UTF-8 or UTF-16 file with a byte-order mark is read too.
+// A write holds the lock file beside the settings file, so threads and processes may write at once.
 class SettingsFile {
 public:
     explicit SettingsFile(std::filesystem::path path) : path_(std::move(path)) {}
@@ -33,6 +33,9 @@ public:
     bool WriteIniString(std::string_view section, std::string_view key, std::string_view value) const;
 
     const std::filesystem::path& Path() const { return path_; }
+
+    // The lock file that every write of the settings file holds.
+    static std::filesystem::path LockFilePath(const std::filesystem::path& settingsFile);
 
 private:
     std::filesystem::path path_;

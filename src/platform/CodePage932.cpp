@@ -79,6 +79,13 @@ std::string Cp932ToUtf8(std::string_view cp932)
     return converter.Run(cp932, [](unsigned char byte) -> std::size_t { return IsCp932LeadByte(byte) ? 2 : 1; });
 }
 
+std::string Utf16ToUtf8(std::string_view utf16, Utf16Order order)
+{
+    Converter converter("UTF-8", order == Utf16Order::LittleEndian ? "UTF-16LE" : "UTF-16BE");
+    // A unit that cannot be converted (a lone surrogate) is skipped whole.
+    return converter.Run(utf16, [](unsigned char) -> std::size_t { return 2; });
+}
+
 std::string_view Cp932Prefix(std::string_view cp932, std::size_t maxBytes)
 {
     std::size_t pos = 0;

@@ -11,6 +11,11 @@ namespace sorenta {
 std::string Utf8ToCp932(std::string_view utf8);
 std::string Cp932ToUtf8(std::string_view cp932);
 
+enum class Utf16Order { LittleEndian, BigEndian };
+
+// UTF-16 text (without its byte-order mark) as UTF-8; a lone surrogate or odd last byte becomes "?".
+std::string Utf16ToUtf8(std::string_view utf16, Utf16Order order);
+
 // True for a byte that opens a two-byte character of code page 932.
 constexpr bool IsCp932LeadByte(unsigned char byte)
 {

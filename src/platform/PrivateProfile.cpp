@@ -89,15 +89,14 @@ Line Classify(std::string_view raw)
 std::vector<Line> SplitLines(std::string_view text)
 {
     std::vector<Line> lines;
+    // A line ends in CR LF, LF or a lone CR, as the platform's profile functions read it.
     while (!text.empty()) {
-        const std::size_t lf = text.find('\n');
-        std::string_view raw = text.substr(0, lf);
-        if (!raw.empty() && raw.back() == '\r')
-            raw.remove_suffix(1);
-        lines.push_back(Classify(raw));
-        if (lf == std::string_view::npos)
+        const std::size_t end = text.find_first_of("\r\n");
+        lines.push_back(Classify(text.substr(0, end)));
+        if (end == std::string_view::npos)
             break;
-        text.remove_prefix(lf + 1);
+        const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crLf ? 2 : 1));
     }
     return lines;
 }

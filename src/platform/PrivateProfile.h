@@ -9,6 +9,7 @@ namespace sorenta {
 // The private-profile (INI) text format, on the file's own bytes (code page 932).
 // Section and key names match without regard to ASCII case; the first matching section and key win;
 // blanks around names and values are ignored; a value in matching double or single quotes loses them.
+// A line ends in CR LF, LF or a lone CR.
 namespace PrivateProfile {
 
 // The value of section/key in the profile text, or nothing when the section or key is missing.

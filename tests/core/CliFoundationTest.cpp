@@ -43,6 +43,32 @@ TEST_F(CliTest, IniGetSetAndGetInt)
     EXPECT_TRUE(std::filesystem::exists(SettingsFilePath(home.path())));
 }
 
+TEST_F(CliTest, ConcurrentWritersOfTheSettingsFileKeepEveryKey)
+{
+    // Eight processes at once, each setting twenty keys of its own one after another.
+    constexpr int kWriters = 8;
+    constexpr int kKeys = 20;
+    const std::string cli = ShellQuote(std::string(GETSORENTA_BIN_DIR) + "/getsorenta-cli") + " --home "
+        + ShellQuote(home.path().string());
+    const std::string failures = ShellQuote((home / "failures").string());
+    std::string script;
+    for (int writer = 0; writer < kWriters; ++writer)
+        script += "(for k in $(seq " + std::to_string(kKeys) + "); do " + cli + " ini set Past w" + std::to_string(writer)
+            + "-$k v$k >/dev/null || echo w" + std::to_string(writer) + "-$k >>" + failures + "; done) & ";
+    script += "wait";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    EXPECT_EQ(ReadFileBytes(home / "failures"), "");
+
+    const SettingsFile settings(SettingsFilePath(home.path()));
+    int missing = 0;
+    for (int writer = 0; writer < kWriters; ++writer)
+        for (int k = 1; k <= kKeys; ++k)
+            if (settings.ReadIniString("Past", "w" + std::to_string(writer) + "-" + std::to_string(k), "")
+                != "v" + std::to_string(k))
+                ++missing;
+    EXPECT_EQ(missing, 0) << "of " << kWriters * kKeys << " keys";
+}
+
 TEST_F(CliTest, RewriteReadsStandardInputAndReportsImages)
 {
     const std::string page = "<html><META x><form name=\"your_station\"><table><tr><td>ch</td></tr>"

@@ -107,11 +107,8 @@ TEST_F(SettingsFileTest, CreatesTheFileOnFirstWrite)
     ASSERT_FALSE(std::filesystem::exists(path()));
     ASSERT_TRUE(settings.WriteIniString("Past", "place", "0"));
     EXPECT_EQ(Raw(), "[Past]\r\nplace=0\r\n");
-    // Nothing but the file itself is left in the folder (no temporary files).
-    int entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(home.path()))
-        ++entries;
-    EXPECT_EQ(entries, 1);
+    // Nothing but the file and its lock file is left in the folder (no temporary files).
+    EXPECT_EQ(SortedFolderEntries(home.path()), (std::vector<std::string>{"iniSRT_V.ini", "iniSRT_V.ini.lock"}));
     // An ordinary file of the user, not the private mode of a temporary file.
     const mode_t mask = umask(0);
     umask(mask);
@@ -142,6 +139,59 @@ TEST_F(SettingsFileTest, Utf8FileWithByteOrderMarkIsReadAndRewrittenInCodePage93
     EXPECT_EQ(settings.ReadIniString("Past", "scname-0", ""), "天気予報");
     ASSERT_TRUE(settings.WriteIniString("Past", "place", "8"));
     EXPECT_EQ(Raw(), Utf8ToCp932("[Past]\r\nscname-0=天気予報\r\nplace=8\r\n"));
+}
+
+// UTF-16 text with its byte-order mark, in either byte order.
+std::string Utf16WithMark(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+TEST_F(SettingsFileTest, LinesEndInCrLfLfOrALoneCrInEveryEncoding)
+{
+    struct Case {
+        const char* name;
+        std::string raw;
+    };
+    const Case cases[] = {
+        {"CR LF", "[Past]\r\nk=1\r\nj=2\r\n[Set]\r\nk=3\r\n"},
+        {"LF", "[Past]\nk=1\nj=2\n[Set]\nk=3"},
+        {"lone CR", "[Past]\rk=1\rj=2\r[Set]\rk=3\r"},
+        {"mixed", "[Past]\r\nk=1\rj=2\n[Set]\rk=3\n"},
+        {"UTF-8 mark, lone CR", "\xEF\xBB\xBF[Past]\rk=1\rj=2\r[Set]\rk=3"},
+        {"UTF-16LE mark", Utf16WithMark(u"[Past]\r\nk=1\r\nj=2\r\n[Set]\r\nk=3\r\n", false)},
+        {"UTF-16BE mark", Utf16WithMark(u"[Past]\r\nk=1\r\nj=2\r\n[Set]\r\nk=3\r\n", true)},
+        {"UTF-16LE mark, lone CR", Utf16WithMark(u"[Past]\rk=1\rj=2\r[Set]\rk=3\r", false)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteRaw(c.raw);
+        EXPECT_EQ(settings.ReadIniString("Past", "k", "none"), "1");
+        EXPECT_EQ(settings.ReadIniString("Past", "j", "none"), "2");
+        EXPECT_EQ(settings.ReadIniInt("Set", "k", 0), 3);
+        ASSERT_TRUE(settings.WriteIniString("Past", "place", "8"));
+        EXPECT_EQ(Raw(), "[Past]\r\nk=1\r\nj=2\r\nplace=8\r\n[Set]\r\nk=3\r\n");
+    }
+}
+
+TEST_F(SettingsFileTest, Utf16FileWithByteOrderMarkIsReadAndRewrittenInCodePage932)
+{
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        WriteRaw(Utf16WithMark(u"[Past]\r\nscname-0=天気予報\r\nscurl-0=\xD800x\r\n", bigEndian));
+        EXPECT_EQ(settings.ReadIniString("Past", "scname-0", ""), "天気予報");
+        // A lone surrogate is one unreadable character.
+        EXPECT_EQ(settings.ReadIniString("Past", "scurl-0", ""), "?x");
+        ASSERT_TRUE(settings.WriteIniString("Past", "place", "8"));
+        EXPECT_EQ(Raw(), Utf8ToCp932("[Past]\r\nscname-0=天気予報\r\nscurl-0=?x\r\nplace=8\r\n"));
+    }
 }
 
 TEST_F(SettingsFileTest, ReadStringReturnsAtMost255BytesCutAtACharacter)
@@ -221,8 +271,7 @@ TEST_F(SettingsFileTest, WriteThatCannotReplaceTheFileFailsAndLeavesNoTemporaryF
     WriteFileBytes(path() / "keep", "x");
     EXPECT_FALSE(settings.WriteIniString("Past", "place", "9"));
     EXPECT_EQ(ReadFileBytes(path() / "keep"), "x");
-    for (const auto& entry : std::filesystem::directory_iterator(home.path()))
-        EXPECT_EQ(entry.path().filename(), kSettingsFileName);
+    EXPECT_EQ(SortedFolderEntries(home.path()), (std::vector<std::string>{"iniSRT_V.ini", "iniSRT_V.ini.lock"}));
 }
 
 TEST_F(SettingsFileTest, WriteIntoAMissingFolderFails)
