@@ -4,8 +4,12 @@ namespace sorenta {
 
 std::string CutTrailingMediaFolderName(const std::string& chosen)
 {
-    if (chosen.ends_with(kMediaFolderName))
-        return chosen.substr(0, chosen.size() - kMediaFolderName.size());
+    // A path typed with a trailing "/" names the same folder.
+    std::string_view folder(chosen);
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.remove_suffix(1);
+    if (folder.ends_with(kMediaFolderName))
+        return std::string(folder.substr(0, folder.size() - kMediaFolderName.size()));
     return chosen;
 }
 

@@ -9,7 +9,8 @@ namespace sorenta {
 inline constexpr std::string_view kMediaFolderName = "Lumadata";
 
 // The export's target folder: the chosen folder without a trailing "Lumadata" (exact case), so
-// "/media/usb/Lumadata" and "/media/usb/" give the same layout; "/media/usb/MyLumadata" gives "/media/usb/My".
+// "/media/usb/Lumadata", "/media/usb/Lumadata/" and "/media/usb/" give the same layout;
+// "/media/usb/MyLumadata" gives "/media/usb/My".
 std::string CutTrailingMediaFolderName(const std::string& chosen);
 
 // The import's name check: "Lumadata" anywhere in the path, exact case.

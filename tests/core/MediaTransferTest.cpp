@@ -93,7 +93,10 @@ TEST(MediaPaths, TrailingNameCutAndNameCheck)
     };
     for (const Cut& c : {Cut{"/media/usb/Lumadata", "/media/usb/"}, Cut{"/media/usb", "/media/usb"},
                          Cut{"/media/MyLumadata", "/media/My"}, Cut{"/media/LUMADATA", "/media/LUMADATA"},
-                         Cut{"/media/Lumadata/html", "/media/Lumadata/html"}, Cut{"/Lumadata", "/"}}) {
+                         Cut{"/media/Lumadata/html", "/media/Lumadata/html"}, Cut{"/Lumadata", "/"},
+                         Cut{"/media/usb/Lumadata/", "/media/usb/"}, Cut{"/media/usb/Lumadata//", "/media/usb/"},
+                         Cut{"/media/MyLumadata/", "/media/My"}, Cut{"/media/usb/", "/media/usb/"},
+                         Cut{"/Lumadata/", "/"}, Cut{"/", "/"}}) {
         EXPECT_EQ(CutTrailingMediaFolderName(c.chosen), c.target) << c.chosen;
     }
     struct Check {
@@ -178,6 +181,7 @@ TEST_F(MediaTransferTest, ExportCutsTheTrailingNameExactly)
     std::filesystem::create_directories(usb / "LUMADATA");
     std::filesystem::create_directories(usb / "MyLumadata");
     for (const Case& c : {Case{Usb("/Lumadata"), Usb("/"), usb / "Lumadata"}, Case{Usb(), Usb(), usb / "Lumadata"},
+                          Case{Usb("/Lumadata/"), Usb("/"), usb / "Lumadata"},
                           Case{Usb("/MyLumadata"), Usb("/My"), usb / "My" / "Lumadata"},
                           Case{Usb("/LUMADATA"), Usb("/LUMADATA"), usb / "LUMADATA" / "Lumadata"}}) {
         SCOPED_TRACE(c.chosen);
