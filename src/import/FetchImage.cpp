@@ -34,7 +34,7 @@ struct ImageDownload {
     bool Write(std::string_view bytes)
     {
         if (!writer)
-            writer = std::make_unique<AtomicFileWriter>(target);
+            writer = std::make_unique<AtomicFileWriter>(target, FileSync::kFile);
         if (!writer->IsOpen() || !writer->Append(bytes))
             failed = true;
         return !failed;
@@ -48,7 +48,7 @@ struct ImageDownload {
         } else {
             // An empty image is still an image of the site.
             if (!writer)
-                writer = std::make_unique<AtomicFileWriter>(target);
+                writer = std::make_unique<AtomicFileWriter>(target, FileSync::kFile);
             writer->Commit();
         }
         writer.reset();

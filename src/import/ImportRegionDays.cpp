@@ -7,6 +7,7 @@
 #include "model/ListingStore.h"
 #include "model/SiteAddress.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileLayer.h"
 #include "platform/FileSystem.h"
 
 #include <set>
@@ -52,23 +53,14 @@ void ShareCaseVariants(const std::filesystem::path& imageFolder, const std::stri
                 source = &candidate;
         if (source == nullptr || !FileExists(imageFolder / *source))
             continue;
-        const std::filesystem::path temporary = imageFolder / ("." + name + ".link");
-        std::error_code error;
-        std::filesystem::remove(temporary, error);
-        std::filesystem::create_hard_link(imageFolder / *source, temporary, error);
-        if (error)
-            std::filesystem::copy_file(imageFolder / *source, temporary, error);
-        if (!error)
-            std::filesystem::rename(temporary, imageFolder / name, error);
-        if (error)
-            std::filesystem::remove(temporary, error);
+        LinkOrCopyReplacing(imageFolder / *source, imageFolder / name);
     }
 }
 
 // Writes one offered day's page and fetches its images; false when the run has to end.
 bool WriteDay(const DayImportContext& context, RegionIndex region, const Date& day, const std::filesystem::path& page)
 {
-    AtomicFileWriter writer(page);
+    AtomicFileWriter writer(page, FileSync::kFile);
     if (!writer.IsOpen()) {
         Fail(context, page.string() + ": the page file cannot be created");
         return false;

@@ -112,7 +112,8 @@ bool SettingsFile::WriteIniString(std::string_view section, std::string_view key
         PrivateProfile::Set(text, Utf8ToCp932(section), Utf8ToCp932(key), Utf8ToCp932(value));
     if (!updated)
         return false;
-    return WriteFileAtomically(path_, *updated);
+    // The settings are small and rarely written: on the disk before they count as saved.
+    return WriteFileAtomically(path_, *updated, FileSync::kFile);
 }
 
 }  // namespace sorenta

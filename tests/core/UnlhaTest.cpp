@@ -1,4 +1,5 @@
 #include "platform/Unlha.h"
+#include "platform/FileLayer.h"
 #include "platform/lzh/Crc16.h"
 #include "platform/lzh/LhaReader.h"
 #include "platform/lzh/MemberName.h"
@@ -402,7 +403,7 @@ TEST_F(UnlhaArchiveTest, DamagedArchivesNeverWriteOutsideNorLeaveTemporaryFiles)
                 continue;
             ASSERT_EQ(entry.path().parent_path(), store) << "round " << round << ": " << entry.path();
             ASSERT_TRUE(entry.is_regular_file()) << entry.path();
-            ASSERT_FALSE(entry.path().filename().string().starts_with(".unlha-")) << entry.path();
+            ASSERT_FALSE(IsProgramTemporaryName(entry.path().filename().string())) << entry.path();
             // A file that was written passed its checks: it is one of the originals.
             ASSERT_TRUE(contents.contains(ReadFileBytes(entry.path()))) << "round " << round << ": " << entry.path();
         }

@@ -51,7 +51,7 @@ int GenerateStore(const StoreOptions& options, std::ostream& messages)
                     found.insert(rewritten.imagePaths.begin(), rewritten.imagePaths.end());
                 }
                 page += kTrailer;
-                if (!WriteFileAtomically(html / LocalPageName(0, region, day), page))
+                if (!WriteFileAtomically(html / LocalPageName(0, region, day), page, FileSync::kFile))
                     failed = true;
             }
             std::lock_guard lock(mutex);
@@ -67,7 +67,7 @@ int GenerateStore(const StoreOptions& options, std::ostream& messages)
 
     for (const std::string& path : imagePaths) {
         const std::string file = path.substr(path.rfind('/') + 1);
-        if (!WriteFileAtomically(image / file, GifForPath("/" + path)))
+        if (!WriteFileAtomically(image / file, GifForPath("/" + path), FileSync::kFile))
             failed = true;
     }
     if (failed) {

@@ -45,7 +45,7 @@ int RunRewrite(CliContext& context, const Arguments& arguments)
     // "-" stands for standard output as OUT, as it stands for standard input as IN.
     if (files.size() == 2 && files[1] != "-") {
         // Replaced whole or not at all: a failed write never leaves half a section behind.
-        if (!WriteFileAtomically(files[1], slot.section)) {
+        if (!WriteFileAtomically(files[1], slot.section, FileSync::kFile)) {
             context.err << "rewrite: cannot write " << files[1] << "\n";
             return 1;
         }

@@ -165,7 +165,8 @@ ArchiveResult AddToArchive(const std::filesystem::path& archive, const std::file
             return {kArchiveCannotOpen, target.string() + " is damaged"};
     }
 
-    AtomicFileWriter writer(target);
+    // An archive on removable media is on the disk before the run reports it written.
+    AtomicFileWriter writer(target, FileSync::kFile);
     if (!writer.IsOpen())
         return {kArchiveCannotOpen, "cannot write " + target.string()};
     int added = 0;

@@ -3,79 +3,55 @@
 #include "platform/lzh/Crc16.h"
 #include "platform/lzh/LhaReader.h"
 #include "platform/lzh/MemberName.h"
-#include "platform/NewFileMode.h"
+#include "platform/FileLayer.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <ctime>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace sorenta::lzh {
 
 namespace {
 
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Decodes the current member into a new temporary file in folder; its path when length and CRC match.
+// Decodes the current member into a new temporary file in folder, which replaces the file of its name
+// once length and CRC match.
 bool ExtractMember(LhaReader& reader, const MemberInfo& member, const std::filesystem::path& folder,
                    const std::string& name, std::string& problem)
 {
-    std::string temporary = (folder / ".unlha-XXXXXX").string();
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
+    // Extraction is rerun from the archive after a crash, so the files are not flushed one by one.
+    ReplacingFile file(folder / name, FileSync::kNone, ReplacedPermissions::kOrdinary);
+    if (!file.IsOpen()) {
         problem = "cannot write in the folder";
         return false;
     }
-    fchmod(fd, NewFileMode());
 
     static thread_local std::vector<char> buffer(1 << 16);
     std::uint16_t crc = 0;
     std::uint64_t length = 0;
-    bool ok = true;
     for (;;) {
         const std::size_t got = reader.Read(buffer.data(), buffer.size());
         if (got == 0)
             break;
         crc = UpdateCrc16(crc, buffer.data(), got);
         length += got;
-        if (!WriteAll(fd, buffer.data(), got)) {
+        if (!file.Append(std::string_view(buffer.data(), got))) {
             problem = "cannot write " + name;
-            ok = false;
-            break;
+            return false;
         }
     }
-    if (ok && (length != member.length || crc != member.crc)) {
+    if (length != member.length || crc != member.crc) {
         problem = "CRC error in " + name;
-        ok = false;
+        return false;
     }
-    if (ok && member.modified != 0) {
-        const timespec times[2] = {{static_cast<time_t>(member.modified), 0}, {static_cast<time_t>(member.modified), 0}};
-        futimens(fd, times);
+    if (member.modified != 0) {
+        const timespec time{static_cast<time_t>(member.modified), 0};
+        file.SetTimes(time, time);
     }
-    ok = ::close(fd) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), (folder / name).c_str()) != 0) {
+    if (!file.Commit()) {
         problem = "cannot replace " + name;
-        ok = false;
+        return false;
     }
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
+    return true;
 }
 
 }  // namespace
