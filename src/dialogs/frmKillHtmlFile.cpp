@@ -3,6 +3,7 @@
 #include "dialogs/DialogGeometry.h"
 #include "model/Clock.h"
 #include "platform/gui/MessageBoxes.h"
+#include "platform/gui/JapaneseUiFont.h"
 #include "platform/gui/Twips.h"
 #include "store/StoredPageDeletion.h"
 

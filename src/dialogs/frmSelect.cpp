@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogGeometry.h"
 #include "model/TextToTruth.h"
+#include "platform/gui/JapaneseUiFont.h"
 #include "platform/gui/Twips.h"
 
 #include <QListWidget>

@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogGeometry.h"
 #include "platform/gui/MessageBoxes.h"
+#include "platform/gui/JapaneseUiFont.h"
 #include "platform/gui/Twips.h"
 
 #include <QCheckBox>

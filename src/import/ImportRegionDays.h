@@ -18,10 +18,6 @@ enum class ImportOutcome { Completed, Stopped, Failed };
 // The fixed end of every stored page.
 inline constexpr std::string_view kPageTrailer = "</TABLE></BODY></HTML>";
 
-// The progress captions: " 東京" CR LF " 2003/11/13を調査中", and " 東京" CR LF " 2003/11/13-5を編集中".
-std::string SurveyingCaption(RegionIndex region, const Date& day);
-std::string EditingCaption(RegionIndex region, const Date& day, int startHour);
-
 // What the day import works with; the run owns all of it.
 struct DayImportContext {
     std::filesystem::path programFolder;
@@ -32,6 +28,9 @@ struct DayImportContext {
     const std::atomic<bool>& stopRequested;
     // Set to what went wrong when the outcome is Failed.
     std::string* failureDetail = nullptr;
+
+    // Keeps what went wrong, for a Failed outcome.
+    void Fail(std::string detail) const;
 };
 
 // Imports the days of one region from yesterday (or ten days back when "check1" is not 1) to

@@ -1,23 +1,11 @@
 #include "import/ImportRun.h"
 
+#include "import/MarkedRegions.h"
 #include "model/ListingStore.h"
 
 #include <system_error>
 
 namespace sorenta {
-
-std::string ImportFailureMessage()
-{
-    return "通信状態に問題がある可能性があります。\r\n"
-           "作成されたHTMLファイルは正確ではありません\r\n"
-           "HTMLファイルを削除し、一度このプログラムを閉じ、\r\n"
-           "再度取込みを実施して下さい";
-}
-
-bool IsRegionMarked(const SettingsFile& settings, RegionIndex region)
-{
-    return settings.ReadIniString("Ken", RegionAt(region).SiteCode, "False") == "True";
-}
 
 ImportRun::ImportRun(std::filesystem::path programFolder, const SettingsFile& settings, const Clock& clock,
                      std::function<void(const std::string& caption)> onCaption, HttpOptions httpOptions)

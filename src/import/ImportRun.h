@@ -13,9 +13,6 @@
 
 namespace sorenta {
 
-// The four lines shown after a failed run, joined by CR LF.
-std::string ImportFailureMessage();
-
 // One import run; make a new object for every run (its stop flag starts clear, so a stop asked for
 // before Run begins is not lost).
 class ImportRun {
@@ -46,8 +43,5 @@ private:
     std::atomic<bool> stopRequested_{false};
     std::string failureDetail_;
 };
-
-// Whether an import run covers the region besides the chosen one: its "Ken" value is exactly "True".
-bool IsRegionMarked(const SettingsFile& settings, RegionIndex region);
 
 }  // namespace sorenta

@@ -1,6 +1,7 @@
 #include "import/RewriteSlotPage.h"
 
 #include "import/MarkerScan.h"
+#include "model/ListingStore.h"
 
 #include <cstddef>
 #include <cstring>
@@ -34,7 +35,6 @@ constexpr std::string_view kHourCell = "<tr><td align=\"center\">";
 constexpr std::string_view kImage = "IMG SRC=";
 constexpr std::string_view kAnchorOpen = "<A NAME=\"L";
 constexpr std::string_view kAnchorClose = "\">";
-constexpr std::string_view kLocalImage = "IMG SRC=\"../image/";
 // The image path starts two bytes after the marker: past the opening quote and the path's first character.
 constexpr std::size_t kPathOffset = kImage.size() + 2;
 
@@ -205,7 +205,9 @@ void RewriteCut(const CutText& cut, RewrittenSlot& result)
             if (start < end)
                 cut.AppendWithoutZeroBytes(path, start, end);
             const std::size_t slash = path.rfind('/');
-            section += kLocalImage;
+            section += kImage;
+            section += '"';
+            section += kImageReferencePrefix;
             section.append(slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1));
             p = start < end ? end : start;
         }

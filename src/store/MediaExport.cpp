@@ -92,8 +92,8 @@ MediaTransferOutcome CompressedExport(const std::filesystem::path& programFolder
         const std::string pages = "a \"" + JoinPath(media, "html") + "\" \"" + JoinPath(HtmlFolder(programFolder).string(), "*") + "\"";
         const std::string images = "a \"" + JoinPath(media, "image") + "\" \"" + JoinPath(ImageFolder(programFolder).string(), "*") + "\"";
         // Both runs are made, as the pages' archive is worth having even when the images' fails.
-        const bool pagesFailed = Unlha(nullptr, pages.c_str(), nullptr, 1024) != 0;
-        const bool imagesFailed = Unlha(nullptr, images.c_str(), nullptr, 1024) != 0;
+        const bool pagesFailed = Unlha(nullptr, pages.c_str(), nullptr, 0) != 0;
+        const bool imagesFailed = Unlha(nullptr, images.c_str(), nullptr, 0) != 0;
         failed = pagesFailed || imagesFailed;
     }))
         failed = true;

@@ -102,8 +102,8 @@ MediaTransferOutcome CompressedImport(const std::filesystem::path& programFolder
     if (!RunTransferWork(ui, [&] {
         const std::string pages = "e \"" + pageArchive + "\" \"" + JoinPath(HtmlFolder(programFolder).string(), "") + "\"";
         const std::string images = "e \"" + imageArchive + "\" \"" + JoinPath(ImageFolder(programFolder).string(), "") + "\"";
-        const bool pagesFailed = Unlha(nullptr, pages.c_str(), nullptr, 1024) != 0;
-        const bool imagesFailed = Unlha(nullptr, images.c_str(), nullptr, 1024) != 0;
+        const bool pagesFailed = Unlha(nullptr, pages.c_str(), nullptr, 0) != 0;
+        const bool imagesFailed = Unlha(nullptr, images.c_str(), nullptr, 0) != 0;
         failed = pagesFailed || imagesFailed;
     }))
         failed = true;

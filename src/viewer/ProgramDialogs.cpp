@@ -32,7 +32,7 @@ void ProgramDialogs::ShowPageDeletion(QWidget* owner)
     dialog.exec();
 }
 
-std::string ProgramDialogs::ChooseFolder(QWidget*, const std::string& prompt, const std::string& startFolder)
+std::string ProgramDialogs::ChooseFolder(const std::string& prompt, const std::string& startFolder)
 {
     // No owner window, the whole tree, folders of the file system only.
     return ::sorenta::ChooseFolder(QString::fromStdString(prompt), nullptr, nullptr, 1,

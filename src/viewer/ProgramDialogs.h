@@ -18,7 +18,7 @@ public:
     void ShowSettings(QWidget* owner) override;
     void ShowRegionSelection(QWidget* owner) override;
     void ShowPageDeletion(QWidget* owner) override;
-    std::string ChooseFolder(QWidget* owner, const std::string& prompt, const std::string& startFolder) override;
+    std::string ChooseFolder(const std::string& prompt, const std::string& startFolder) override;
 
 private:
     std::filesystem::path programFolder_;

@@ -1,5 +1,6 @@
 #include "viewer/SiteListingWork.h"
 
+#include "import/ImportFailureMessage.h"
 #include "import/ImportRun.h"
 #include "import/SiteSurvey.h"
 

@@ -14,7 +14,7 @@ public:
     virtual void ShowRegionSelection(QWidget* owner) = 0;  // frmSelect
     virtual void ShowPageDeletion(QWidget* owner) = 0;     // frmKillHtmlFile
     // The chosen folder, or empty text on cancel.
-    virtual std::string ChooseFolder(QWidget* owner, const std::string& prompt, const std::string& startFolder) = 0;
+    virtual std::string ChooseFolder(const std::string& prompt, const std::string& startFolder) = 0;
 };
 
 }  // namespace sorenta

@@ -3,6 +3,8 @@
 #include "model/ListingStore.h"
 #include "model/SiteAddress.h"
 #include "platform/FileSystem.h"
+#include "platform/gui/JapaneseUiFont.h"
+#include "platform/gui/SystemColour.h"
 #include "platform/gui/Twips.h"
 #include "store/StoredPageDeletion.h"
 #include "viewer/AddressBox.h"
@@ -69,7 +71,7 @@ public:
 
     std::string ChooseFolder(const std::string& prompt, const std::string& startFolder) override
     {
-        return window_.dialogs_.ChooseFolder(&window_, prompt, startFolder);
+        return window_.dialogs_.ChooseFolder(prompt, startFolder);
     }
     void ShowMessage(const std::string& text) override { window_.Inform(text); }
     void RunWork(const std::function<void()>& work) override

@@ -1,5 +1,8 @@
 // The import against the bundled sample site, on a free loopback port, with a fresh program folder.
+#include "import/ImportCaptions.h"
+#include "import/ImportFailureMessage.h"
 #include "import/ImportRun.h"
+#include "import/MarkedRegions.h"
 #include "import/RewriteSlotPage.h"
 #include "import/SiteSurvey.h"
 #include "model/ListingStore.h"

@@ -1,5 +1,6 @@
 // import, survey: the listing import and the site survey, as the import and survey buttons run them.
 #include "app/cli/CliCommands.h"
+#include "import/ImportFailureMessage.h"
 #include "import/ImportRun.h"
 #include "import/SiteSurvey.h"
 

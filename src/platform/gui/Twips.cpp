@@ -1,9 +1,6 @@
 #include "platform/gui/Twips.h"
 
-#include <QApplication>
-#include <QFontDatabase>
 #include <QGuiApplication>
-#include <QPalette>
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
@@ -33,29 +30,6 @@ QRect TwipsRect(int left, int top, int width, int height)
 void PlaceInTwips(QWidget* widget, int left, int top, int width, int height)
 {
     widget->setGeometry(TwipsRect(left, top, width, height));
-}
-
-QFont JapaneseUiFont(double points)
-{
-    static const QStringList candidates{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                                        QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic"),
-                                        QStringLiteral("IPAexGothic")};
-    QFont font;
-    const QStringList families = QFontDatabase::families();
-    for (const QString& candidate : candidates) {
-        if (families.contains(candidate)) {
-            font.setFamily(candidate);
-            break;
-        }
-    }
-    font.setPointSizeF(points);
-    return font;
-}
-
-QColor SystemColour9()
-{
-    // Colour 9 is the text of an active title bar; the palette's nearest is the highlighted text.
-    return QApplication::palette().color(QPalette::Active, QPalette::HighlightedText);
 }
 
 }  // namespace sorenta

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QFont>
 #include <QRect>
-#include <QString>
 
 class QWidget;
 
@@ -16,11 +14,5 @@ QRect TwipsRect(int left, int top, int width, int height);
 
 // Places a widget at left, top with width x height, all in twips.
 void PlaceInTwips(QWidget* widget, int left, int top, int width, int height);
-
-// "ＭＳ Ｐゴシック" when the system has it, else a Japanese font the setup installs, at the given points.
-QFont JapaneseUiFont(double points);
-
-// System colour 9 (the title-bar text colour) in the closest palette colour.
-QColor SystemColour9();
 
 }  // namespace sorenta

@@ -25,7 +25,7 @@ public:
     void ShowSettings(QWidget*) override { Opened("frmSet"); }
     void ShowRegionSelection(QWidget*) override { Opened("frmSelect"); }
     void ShowPageDeletion(QWidget*) override { Opened("frmKillHtmlFile"); }
-    std::string ChooseFolder(QWidget*, const std::string& prompt, const std::string&) override
+    std::string ChooseFolder(const std::string& prompt, const std::string&) override
     {
         Opened("ChooseFolder:" + QString::fromStdString(prompt));
         return chosenFolder;
