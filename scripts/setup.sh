@@ -2,6 +2,7 @@
 # Installs what the project needs on Debian (only what is missing), then configures and builds.
 #   scripts/setup.sh            the program, the tools and the tests
 #   scripts/setup.sh --asan     also the core under AddressSanitizer + UndefinedBehaviorSanitizer
+#   scripts/setup.sh --deps     only the Debian packages
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +13,8 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev
   liblhasa-dev lhasa jlha-utils
   qt6-base-dev qt6-webengine-dev libgl-dev libglx-dev libopengl-dev
-  xvfb xauth fonts-noto-cjk
+  xvfb xauth x11-utils fonts-noto-cjk
+  dpkg-dev fakeroot file desktop-file-utils appstream lintian
   wget time bc
 )
 missing=()
@@ -26,6 +28,8 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get update
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+[[ "${1:-}" == "--deps" ]] && exit 0
 
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGETSORENTA_WERROR=ON >/dev/null

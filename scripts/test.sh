@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up (scripts/setup.sh), then runs every test: the normal build, the core under the sanitizers,
-# and a short run of each fuzzer.
+# a short run of each fuzzer, and the checks of the Debian package (scripts/package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --asan
@@ -15,4 +15,6 @@ if [ -d build-fuzz ]; then
       || { cat "build-fuzz/$(basename "$fuzzer").log"; exit 1; }
   done
 fi
+scripts/package.sh >/dev/null
+tests/package/check-package.sh build-package/getsorenta_*_amd64.deb
 echo "all tests passed"

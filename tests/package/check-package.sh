@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Checks a built Debian package without installing it: extracts it into a temporary root, runs the
+# extracted command-line tool and program with a temporary HOME, and validates the menu entry, the
+# AppStream metainfo and the package itself.
+#   tests/package/check-package.sh PACKAGE.deb
+set -euo pipefail
+package=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+root=$work/root
+home=$work/home
+mkdir -p "$root" "$home"
+fail() { echo "check-package: $*" >&2; exit 1; }
+
+dpkg-deb -x "$package" "$root"
+user_env=(env -u GETSORENTA_HOME -u XDG_DATA_HOME HOME="$home")
+data=$home/.local/share/GetSorenta
+
+help=$("${user_env[@]}" "$root/usr/bin/getsorenta-cli" --help)
+grep -qF "In use: $data (the user's data folder)" <<<"$help" || fail "--help names another folder: $help"
+"${user_env[@]}" "$root/usr/bin/getsorenta-cli" ini set Past place 13
+[ -f "$data/iniSRT_V.ini" ] || fail "no settings file under $data"
+[ -x "$root/usr/lib/getsorenta/sample-site" ] || fail "no bundled sample site"
+
+desktop-file-validate "$root/usr/share/applications/getsorenta.desktop" | tee "$work/desktop.log"
+! grep -q "error:" "$work/desktop.log" || fail "desktop-file-validate reported errors"
+# --strict fails on warnings as well as errors.
+appstreamcli validate --no-net --strict "$root"/usr/share/metainfo/*.metainfo.xml
+{ lintian --display-level ">=warning" "$package" 2>&1 || true; } | { grep -v "running with root privileges" || true; } | tee "$work/lintian.log"
+! grep -q "^E:" "$work/lintian.log" || fail "lintian reported errors"
+
+# The extracted program, once, until its main window is shown.
+gui_env=("${user_env[@]}" QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --disable-background-networking")
+[ "$(id -u)" -eq 0 ] && gui_env+=(QTWEBENGINE_DISABLE_SANDBOX=1)
+"$here/../gui/run-under-xvfb.sh" bash -c '
+  "$@" >"'"$work"'/gui.log" 2>&1 &
+  gui=$!
+  for _ in $(seq 1 600); do
+    if xwininfo -name GetSorenta 2>/dev/null | grep -q "IsViewable"; then
+      kill "$gui"; wait "$gui" 2>/dev/null || true
+      exit 0
+    fi
+    kill -0 "$gui" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill "$gui" 2>/dev/null || true
+  cat "'"$work"'/gui.log" >&2
+  exit 1' gui "${gui_env[@]}" "$root/usr/bin/getsorenta" || fail "the extracted program showed no window"
+echo "check-package: $(basename "$package") passed"
