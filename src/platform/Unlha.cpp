@@ -24,7 +24,7 @@ void WriteReport(const std::string& report, char* buffer, std::uint32_t size)
     buffer[length] = '\0';
 }
 
-lzh::ArchiveResult Run(const char* commandLine)
+lzh::ArchiveResult RunCommandLine(const char* commandLine)
 {
     if (commandLine == nullptr)
         return {lzh::kArchiveBadCommand, "no command line"};
@@ -36,18 +36,34 @@ lzh::ArchiveResult Run(const char* commandLine)
     return lzh::ExtractArchive(command->archive, command->folder);
 }
 
+// Runs the archiver step, turning an exception (a file system error, memory) into a failed result.
+template <typename Step>
+lzh::ArchiveResult Guarded(const Step& step)
+{
+    try {
+        return step();
+    } catch (const std::exception& error) {
+        return {lzh::kArchiveCannotOpen, error.what()};
+    }
+}
+
 }  // namespace
 
 std::int32_t Unlha(void* /*owner*/, const char* commandLine, char* outputBuffer, std::uint32_t bufferSize)
 {
-    lzh::ArchiveResult result;
-    try {
-        result = Run(commandLine);
-    } catch (const std::exception& error) {
-        result = {lzh::kArchiveCannotOpen, error.what()};
-    }
+    const lzh::ArchiveResult result = Guarded([&] { return RunCommandLine(commandLine); });
     WriteReport(result.report, outputBuffer, bufferSize);
     return result.code;
+}
+
+lzh::ArchiveResult RunArchiver(const std::filesystem::path& archive, const std::filesystem::path& folder,
+                               ArchiveOperation operation)
+{
+    return Guarded([&] {
+        if (operation == ArchiveOperation::kAddFolder)
+            return lzh::AddToArchive(archive, folder, "*");
+        return lzh::ExtractArchive(archive, folder);
+    });
 }
 
 bool ArchiverAvailable()

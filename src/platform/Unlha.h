@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/lzh/ArchiveResult.h"
+
 #include <cstdint>
+#include <filesystem>
 
 namespace sorenta {
 
@@ -14,6 +17,17 @@ namespace sorenta {
 // outputBuffer is given, a short report (or the error) is written into it, NUL-terminated, within
 // bufferSize bytes. owner is the window that anything shown would belong to; nothing is shown here.
 std::int32_t Unlha(void* owner, const char* commandLine, char* outputBuffer, std::uint32_t bufferSize);
+
+// What RunArchiver does with the folder.
+enum class ArchiveOperation {
+    kAddFolder,      // as "a": every ordinary file of the folder into the archive
+    kExtractFolder,  // as "e": every member into the folder
+};
+
+// The archiver on paths as they are (any character, double quotes too), without a command line;
+// the result codes are Unlha's.
+lzh::ArchiveResult RunArchiver(const std::filesystem::path& archive, const std::filesystem::path& folder,
+                               ArchiveOperation operation);
 
 // True when the archiver can be used (it is built in and its reader library is linked).
 bool ArchiverAvailable();

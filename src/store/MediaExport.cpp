@@ -89,11 +89,11 @@ MediaTransferOutcome CompressedExport(const std::filesystem::path& programFolder
     if (!RunTransferWork(ui, [&] {
         const std::string media = JoinPath(target, kMediaFolderName);
         MakeFolderIfMissing(media);
-        const std::string pages = "a \"" + JoinPath(media, "html") + "\" \"" + JoinPath(HtmlFolder(programFolder).string(), "*") + "\"";
-        const std::string images = "a \"" + JoinPath(media, "image") + "\" \"" + JoinPath(ImageFolder(programFolder).string(), "*") + "\"";
         // Both runs are made, as the pages' archive is worth having even when the images' fails.
-        const bool pagesFailed = Unlha(nullptr, pages.c_str(), nullptr, 0) != 0;
-        const bool imagesFailed = Unlha(nullptr, images.c_str(), nullptr, 0) != 0;
+        const bool pagesFailed =
+            RunArchiver(JoinPath(media, "html"), HtmlFolder(programFolder), ArchiveOperation::kAddFolder).code != 0;
+        const bool imagesFailed =
+            RunArchiver(JoinPath(media, "image"), ImageFolder(programFolder), ArchiveOperation::kAddFolder).code != 0;
         failed = pagesFailed || imagesFailed;
     }))
         failed = true;

@@ -100,10 +100,10 @@ MediaTransferOutcome CompressedImport(const std::filesystem::path& programFolder
 
     bool failed = false;
     if (!RunTransferWork(ui, [&] {
-        const std::string pages = "e \"" + pageArchive + "\" \"" + JoinPath(HtmlFolder(programFolder).string(), "") + "\"";
-        const std::string images = "e \"" + imageArchive + "\" \"" + JoinPath(ImageFolder(programFolder).string(), "") + "\"";
-        const bool pagesFailed = Unlha(nullptr, pages.c_str(), nullptr, 0) != 0;
-        const bool imagesFailed = Unlha(nullptr, images.c_str(), nullptr, 0) != 0;
+        const bool pagesFailed =
+            RunArchiver(pageArchive, HtmlFolder(programFolder), ArchiveOperation::kExtractFolder).code != 0;
+        const bool imagesFailed =
+            RunArchiver(imageArchive, ImageFolder(programFolder), ArchiveOperation::kExtractFolder).code != 0;
         failed = pagesFailed || imagesFailed;
     }))
         failed = true;

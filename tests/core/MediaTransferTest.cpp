@@ -170,6 +170,52 @@ TEST_F(MediaTransferTest, CompressedRoundTrip)
     EXPECT_EQ(FilesOf(ImageFolder(other)), FilesOf(ImageFolder(home)));
 }
 
+// The archiver is given the paths as they are, so no character of a folder's name can break them.
+TEST_F(MediaTransferTest, CompressedRoundTripThroughFoldersNamedWithDoubleQuotes)
+{
+    const std::filesystem::path quotedHome = temp / "my \"home\"";
+    const std::filesystem::path quotedOther = temp / "\"other\" \"";
+    const std::filesystem::path media = usb / "a \"b\" c" / "Lumadata";
+    home = quotedHome;
+    for (const auto& folder : {HtmlFolder(quotedHome), ImageFolder(quotedHome), HtmlFolder(quotedOther),
+                               ImageFolder(quotedOther), media.parent_path()})
+        std::filesystem::create_directories(folder);
+    FillStore();
+    SettingsFile quotedSettings{SettingsFilePath(quotedHome)};
+    SettingsFile quotedOtherSettings{SettingsFilePath(quotedOther)};
+    Compressed(quotedSettings);
+    Compressed(quotedOtherSettings);
+
+    ui.answers = {media.string()};
+    EXPECT_EQ(ExportToMedia(quotedHome, quotedSettings, folders, ui), MediaTransferOutcome::Done);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"「" + media.parent_path().string() + "/」\r\nに書き出しました"});
+    ScriptedTransferUi reader;
+    reader.answers = {media.string()};
+    RememberedFolders otherFolders;
+    EXPECT_EQ(ImportFromMedia(quotedOther, quotedOtherSettings, otherFolders, reader), MediaTransferOutcome::Done);
+    EXPECT_EQ(reader.messages, std::vector<std::string>{"「" + media.string() + "」\r\nから読み込みました"});
+    EXPECT_EQ(FilesOf(HtmlFolder(quotedOther)), FilesOf(HtmlFolder(quotedHome)));
+    EXPECT_EQ(FilesOf(ImageFolder(quotedOther)), FilesOf(ImageFolder(quotedHome)));
+    EXPECT_EQ(FilesOf(ImageFolder(quotedOther)).size(), 2u);
+}
+
+// The typed entry does what the two command lines do, and reports a missing archive or folder.
+TEST(RunArchiver, AddsAndExtractsLikeTheCommandLines)
+{
+    TempFolder temp;
+    WriteFileBytes(temp / "from" / "0820031113.htm", std::string(5000, 'p'));
+    WriteFileBytes(temp / "from" / ".hidden", "not stored");
+    const lzh::ArchiveResult added = RunArchiver(temp / "html", temp / "from", ArchiveOperation::kAddFolder);
+    EXPECT_EQ(added.code, lzh::kArchiveOk) << added.report;
+    ASSERT_TRUE(std::filesystem::exists(temp / "html.lzh"));
+    const lzh::ArchiveResult extracted = RunArchiver(temp / "html.lzh", temp / "to", ArchiveOperation::kExtractFolder);
+    EXPECT_EQ(extracted.code, lzh::kArchiveOk) << extracted.report;
+    EXPECT_EQ(FilesOf(temp / "to"), (std::map<std::string, std::string>{{"0820031113.htm", std::string(5000, 'p')}}));
+
+    EXPECT_EQ(RunArchiver(temp / "none.lzh", temp / "to", ArchiveOperation::kExtractFolder).code, lzh::kArchiveCannotOpen);
+    EXPECT_EQ(RunArchiver(temp / "x", temp / "no folder", ArchiveOperation::kAddFolder).code, lzh::kArchiveCannotOpen);
+}
+
 TEST_F(MediaTransferTest, ExportCutsTheTrailingNameExactly)
 {
     FillStore();
