@@ -1,7 +1,7 @@
 #include "dialogs/frmSelect.h"
 
 #include "dialogs/DialogGeometry.h"
-#include "model/TextToTruth.h"
+#include "model/SettingsKeys.h"
 #include "platform/gui/JapaneseUiFont.h"
 #include "platform/gui/Twips.h"
 
@@ -79,9 +79,7 @@ void frmSelect::Load()
         item->setCheckState(Qt::Unchecked);
     }
     for (int i = kRegionCount - 1; i >= 0; --i) {
-        const std::string value = settings_.ReadIniString("Ken", regions_[static_cast<std::size_t>(i)].siteCode, "False");
-        // A value that reads as neither a truth word nor a number shows cleared.
-        const bool ticked = TextToTruth(value).value_or(false);
+        const bool ticked = ReadRegionTicked(settings_, static_cast<RegionIndex>(i + 1));
         List1->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     }
 }
@@ -96,7 +94,7 @@ void frmSelect::Command3Clicked()
 {
     for (int i = 0; i < kRegionCount; ++i) {
         const bool ticked = List1->item(i)->checkState() == Qt::Checked;
-        settings_.WriteIniString("Ken", regions_[static_cast<std::size_t>(i)].siteCode, ticked ? "True" : "False");
+        WriteRegionMarked(settings_, static_cast<RegionIndex>(i + 1), ticked);
     }
     accept();
 }

@@ -1,6 +1,7 @@
 #include "dialogs/frmSet.h"
 
 #include "dialogs/DialogGeometry.h"
+#include "model/SettingsKeys.h"
 #include "platform/gui/MessageBoxes.h"
 #include "platform/gui/JapaneseUiFont.h"
 #include "platform/gui/Twips.h"
@@ -13,8 +14,6 @@
 #include <QEvent>
 #include <QTimer>
 #include <algorithm>
-#include <cstdint>
-#include <limits>
 #include <string>
 
 namespace sorenta {
@@ -26,8 +25,6 @@ constexpr int kOuterHeight = 2070;
 // The client area keeps at least this margin beyond the visible controls.
 constexpr int kControlMargin = 60;
 
-constexpr int kDefaultLeft = 4000;
-constexpr int kDefaultTop = 3000;
 
 QCheckBox* MakeBox(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
                    int height)
@@ -39,18 +36,17 @@ QCheckBox* MakeBox(QWidget* parent, const char* name, const QString& caption, in
     return box;
 }
 
-enum class BoxReading { ExactlyOne, AnyNonZero };
-
 // A box shows what the key's reader makes of the value ("check6" counts when non-zero, the others only
 // when exactly 1), so a hand-edited value is shown, and saved, as the program acts on it.
-bool ReadBox(const SettingsFile& settings, const char* key, int defaultValue,
-             BoxReading reading = BoxReading::ExactlyOne)
+void ShowOption(QCheckBox* box, const SettingsFile& settings, SettingKey key)
 {
-    const int value = settings.ReadIniInt("Past", key, defaultValue);
-    return reading == BoxReading::AnyNonZero ? value != 0 : value == 1;
+    box->setChecked(ReadSettingTruth(settings, key));
 }
 
-const char* BoxText(const QCheckBox* box) { return box->isChecked() ? "1" : "0"; }
+void SaveOption(const QCheckBox* box, const SettingsFile& settings, SettingKey key)
+{
+    WriteSettingTruth(settings, key, box->isChecked());
+}
 
 }  // namespace
 
@@ -98,32 +94,29 @@ void frmSet::Load()
 {
     loading_ = true;
 
-    int left = settings_.ReadIniInt("Set", "left", kDefaultLeft);
-    int top = settings_.ReadIniInt("Set", "top", kDefaultTop);
-    // "top" is kept in a 16-bit field; a value it cannot hold falls back to the default.
-    if (top < std::numeric_limits<std::int16_t>::min() || top > std::numeric_limits<std::int16_t>::max())
-        top = kDefaultTop;
+    int left = ReadSettingNumber(settings_, SettingKey::SettingsDialogLeft);
+    int top = ReadSettingNumber(settings_, SettingKey::SettingsDialogTop);
     QPoint pixels(TwipsToPixels(left), TwipsToPixels(top));
     // A position that no screen shows would hide a modal dialog; such a one opens at the default.
     bool onScreen = false;
     for (const QScreen* screen : QGuiApplication::screens())
         onScreen = onScreen || screen->geometry().intersects(QRect(pixels, size()));
     if (!onScreen && !QGuiApplication::screens().isEmpty()) {
-        left = kDefaultLeft;
-        top = kDefaultTop;
+        left = Directive(SettingKey::SettingsDialogLeft).defaultNumber;
+        top = Directive(SettingKey::SettingsDialogTop).defaultNumber;
         pixels = QPoint(TwipsToPixels(left), TwipsToPixels(top));
     }
     move(pixels);
     placedTwips_ = QPoint(left, top);
     placedPixels_ = pixels;
 
-    Check1->setChecked(ReadBox(settings_, "check1", 1));
-    Check2->setChecked(ReadBox(settings_, "check2", 0));
-    Check3->setChecked(ReadBox(settings_, "check3", 1));
-    Check4->setChecked(ReadBox(settings_, "check4", 0));
-    Check5->setChecked(ReadBox(settings_, "check5", 0));
-    Check6->setChecked(ReadBox(settings_, "check6", 0, BoxReading::AnyNonZero));
-    Check8->setChecked(ReadBox(settings_, "check8", 0));
+    ShowOption(Check1, settings_, SettingKey::SkipBeforeYesterday);
+    ShowOption(Check2, settings_, SettingKey::DesktopShortcut);
+    ShowOption(Check3, settings_, SettingKey::KeepStoredDays);
+    ShowOption(Check4, settings_, SettingKey::ImportAtPcStart);
+    ShowOption(Check5, settings_, SettingKey::DeleteOldAtStart);
+    ShowOption(Check6, settings_, SettingKey::CompressTransfer);
+    ShowOption(Check8, settings_, SettingKey::IepgAddress);
     // Check5 keeps its value even while disabled.
     Check5->setEnabled(Check1->isChecked());
 
@@ -182,15 +175,15 @@ void frmSet::Command1Clicked()
 {
     const QPoint now = pos();
     const QPoint twips = now == placedPixels_ ? placedTwips_ : QPoint(PixelsToTwips(now.x()), PixelsToTwips(now.y()));
-    settings_.WriteIniString("Set", "left", std::to_string(twips.x()));
-    settings_.WriteIniString("Set", "top", std::to_string(twips.y()));
-    settings_.WriteIniString("Past", "check1", BoxText(Check1));
-    settings_.WriteIniString("Past", "check2", BoxText(Check2));
-    settings_.WriteIniString("Past", "check3", BoxText(Check3));
-    settings_.WriteIniString("Past", "check4", BoxText(Check4));
-    settings_.WriteIniString("Past", "check5", BoxText(Check5));
-    settings_.WriteIniString("Past", "check6", BoxText(Check6));
-    settings_.WriteIniString("Past", "check8", BoxText(Check8));
+    WriteSetting(settings_, SettingKey::SettingsDialogLeft, twips.x());
+    WriteSetting(settings_, SettingKey::SettingsDialogTop, twips.y());
+    SaveOption(Check1, settings_, SettingKey::SkipBeforeYesterday);
+    SaveOption(Check2, settings_, SettingKey::DesktopShortcut);
+    SaveOption(Check3, settings_, SettingKey::KeepStoredDays);
+    SaveOption(Check4, settings_, SettingKey::ImportAtPcStart);
+    SaveOption(Check5, settings_, SettingKey::DeleteOldAtStart);
+    SaveOption(Check6, settings_, SettingKey::CompressTransfer);
+    SaveOption(Check8, settings_, SettingKey::IepgAddress);
     accept();
 }
 

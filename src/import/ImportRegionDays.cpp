@@ -4,6 +4,7 @@
 #include "import/PageTextLength.h"
 #include "import/WriteDayPage.h"
 #include "model/ListingStore.h"
+#include "model/SettingsKeys.h"
 #include "model/SiteAddress.h"
 #include "platform/FileSystem.h"
 
@@ -18,12 +19,12 @@ void DayImportContext::Fail(std::string detail) const
 ImportOutcome ImportRegionDays(const DayImportContext& context, RegionIndex region)
 {
     const Date today = context.clock.Today();
-    const Date first = today.AddDays(context.settings.ReadIniInt("Past", "check1", 1) == 1 ? -1 : -10);
+    const Date first = today.AddDays(ReadSettingTruth(context.settings, SettingKey::SkipBeforeYesterday) ? -1 : -10);
     const Date last = today.AddDays(25);
     for (Date day = first; day <= last; day = day.AddDays(1)) {
         context.onCaption(SurveyingCaption(region, day));
         const std::filesystem::path page = HtmlFolder(context.programFolder) / LocalPageName(0, region, day);
-        const bool keepStored = context.settings.ReadIniInt("Past", "check3", 1) == 1 && FileExists(page);
+        const bool keepStored = ReadSettingTruth(context.settings, SettingKey::KeepStoredDays) && FileExists(page);
         if (!keepStored) {
             const std::string probe = SitePageAddress(context.settings, region, day, SlotStartHours[0]);
             std::string detail;

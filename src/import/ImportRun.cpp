@@ -1,7 +1,7 @@
 #include "import/ImportRun.h"
 
-#include "import/MarkedRegions.h"
 #include "model/ListingStore.h"
+#include "model/SettingsKeys.h"
 
 #include <system_error>
 
@@ -27,7 +27,7 @@ ImportOutcome ImportRun::Run(RegionIndex chosenRegion)
     HttpClient http(httpOptions_);
     const DayImportContext context{programFolder_, settings_, clock_, http, onCaption_, stopRequested_, &failureDetail_};
     for (RegionIndex region = 1; region <= kRegionCount; ++region) {
-        if (region == chosenRegion || IsRegionMarked(settings_, region)) {
+        if (region == chosenRegion || ReadRegionMarkedForImport(settings_, region)) {
             if (ImportRegionDays(context, region) == ImportOutcome::Failed)
                 return ImportOutcome::Failed;
         }

@@ -1,5 +1,7 @@
 #include "model/SiteAddress.h"
 
+#include "model/SettingsKeys.h"
+
 #include <cstdio>
 
 namespace sorenta {
@@ -21,12 +23,12 @@ std::string WithoutTrailingSlashes(std::string root)
 
 std::string ListingsSiteRoot(const SettingsFile& settings)
 {
-    return WithoutTrailingSlashes(settings.ReadIniString("Site", "listings", kDefaultSiteRoot));
+    return WithoutTrailingSlashes(ReadSettingText(settings, SettingKey::ListingsSite));
 }
 
 std::string WeatherSiteRoot(const SettingsFile& settings)
 {
-    return WithoutTrailingSlashes(settings.ReadIniString("Site", "weather", kDefaultSiteRoot));
+    return WithoutTrailingSlashes(ReadSettingText(settings, SettingKey::WeatherSite));
 }
 
 std::string SitePageAddress(const SettingsFile& settings, RegionIndex region, const Date& date, int startHour)
@@ -35,9 +37,19 @@ std::string SitePageAddress(const SettingsFile& settings, RegionIndex region, co
     std::snprintf(monthDay, sizeof monthDay, "%02d%02d", date.month, date.day);
     char hour[16];
     std::snprintf(hour, sizeof hour, "%02d", startHour);
-    const std::string suffix = settings.ReadIniInt("Past", "check8", 0) == 1 ? "i.html" : ".html";
+    const std::string suffix = ReadSettingTruth(settings, SettingKey::IepgAddress) ? "i.html" : ".html";
     return ListingsSiteRoot(settings) + "/tables/" + monthDay + "/GBS/" + std::string(RegionAt(region).SiteCode) + "/"
         + hour + suffix;
+}
+
+std::string DailyWeatherAddress(const SettingsFile& settings, RegionIndex region)
+{
+    return WeatherSiteRoot(settings) + "/cww/docs/yoho/s" + std::to_string(RegionAt(region).PrefectureCode) + ".html";
+}
+
+std::string WeeklyWeatherAddress(const SettingsFile& settings, RegionIndex region)
+{
+    return WeatherSiteRoot(settings) + "/cww/docs/week/" + std::string(RegionAt(region).AreaCode) + ".html";
 }
 
 bool IsWebAddress(std::string_view address)

@@ -26,6 +26,11 @@ std::string WeatherSiteRoot(const SettingsFile& settings);
 // root + "/tables/" + mmdd + "/GBS/" + site code + "/" + hh + (".html", or "i.html" when "check8" is 1).
 std::string SitePageAddress(const SettingsFile& settings, RegionIndex region, const Date& date, int startHour);
 
+// The weather site's daily forecast page of a region: root + "/cww/docs/yoho/s" + prefecture code + ".html".
+std::string DailyWeatherAddress(const SettingsFile& settings, RegionIndex region);
+// Its weekly forecast page: root + "/cww/docs/week/" + area code + ".html".
+std::string WeeklyWeatherAddress(const SettingsFile& settings, RegionIndex region);
+
 // True for an address that the program fetches: it begins with "http:" or "https:" (exactly, lower case).
 bool IsWebAddress(std::string_view address);
 

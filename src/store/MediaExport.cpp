@@ -2,6 +2,7 @@
 #include "store/MediaExport.h"
 
 #include "model/ListingStore.h"
+#include "model/SettingsKeys.h"
 #include "platform/FileSystem.h"
 #include "platform/Unlha.h"
 #include "store/CopyFileReplacing.h"
@@ -110,7 +111,7 @@ MediaTransferOutcome CompressedExport(const std::filesystem::path& programFolder
 MediaTransferOutcome ExportToMedia(const std::filesystem::path& programFolder, const SettingsFile& settings,
                                    RememberedFolders& folders, MediaTransferUi& ui)
 {
-    if (settings.ReadIniInt("Past", "check6", 0) == 0)
+    if (!ReadSettingTruth(settings, SettingKey::CompressTransfer))
         return PlainExport(programFolder, folders, ui);
     return CompressedExport(programFolder, folders, ui);
 }

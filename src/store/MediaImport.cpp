@@ -2,6 +2,7 @@
 #include "store/MediaImport.h"
 
 #include "model/ListingStore.h"
+#include "model/SettingsKeys.h"
 #include "platform/FileSystem.h"
 #include "platform/Unlha.h"
 #include "store/CopyFileReplacing.h"
@@ -120,7 +121,7 @@ MediaTransferOutcome CompressedImport(const std::filesystem::path& programFolder
 MediaTransferOutcome ImportFromMedia(const std::filesystem::path& programFolder, const SettingsFile& settings,
                                      RememberedFolders& folders, MediaTransferUi& ui)
 {
-    if (settings.ReadIniInt("Past", "check6", 0) == 0)
+    if (!ReadSettingTruth(settings, SettingKey::CompressTransfer))
         return PlainImport(programFolder, folders, ui);
     return CompressedImport(programFolder, folders, ui);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SettingsFile.h"
+#include "model/ViewerState.h"
 
 #include <filesystem>
 #include <functional>
@@ -25,12 +26,6 @@ public:
 // Runs work through ui.RunWork; false when it ended by an exception (out of memory, a file-system
 // error), which must never escape the worker thread.
 bool RunTransferWork(MediaTransferUi& ui, const std::function<void()>& work);
-
-// The four remembered folders of the main window (section "Past": savedir, loaddir, savelzhdir,
-// loadlzhdir). The export and the import update them; the main window saves them when it closes.
-struct RememberedFolders {
-    std::string savedir, loaddir, savelzhdir, loadlzhdir;
-};
 
 // How a run ended; the caller needs it only to tell success from failure (the command-line tool).
 enum class MediaTransferOutcome {

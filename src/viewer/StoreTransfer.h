@@ -1,17 +1,13 @@
 #pragma once
 
+#include "model/ViewerState.h"
+
 #include <functional>
 #include <string>
 
 namespace sorenta {
 
-// The four folders last chosen for export and import, kept by the main window.
-struct TransferFolders {
-    std::string savedir;
-    std::string loaddir;
-    std::string savelzhdir;
-    std::string loadlzhdir;
-};
+using TransferFolders = RememberedFolders;
 
 // What the export and the import need from the window.
 class TransferWindow {

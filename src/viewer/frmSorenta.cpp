@@ -1,6 +1,7 @@
 #include "viewer/frmSorenta.h"
 
 #include "model/ListingStore.h"
+#include "model/SettingsKeys.h"
 #include "model/SiteAddress.h"
 #include "platform/FileSystem.h"
 #include "platform/gui/JapaneseUiFont.h"
@@ -20,8 +21,6 @@
 #include <QTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <cstdint>
-#include <limits>
 #include <system_error>
 #include <thread>
 
@@ -33,11 +32,6 @@ const QString kImportCaption = QStringLiteral("取込む");
 const QString kStopCaption = QStringLiteral("中止");
 const QString kEditCaption = QStringLiteral("変更");
 const QString kEndEditCaption = QStringLiteral("終了");
-
-// Sunday = 1 .. Saturday = 7.
-const std::array<QString, 8> kWeekdayNames{QString(),           QStringLiteral("日"), QStringLiteral("月"),
-                                           QStringLiteral("火"), QStringLiteral("水"), QStringLiteral("木"),
-                                           QStringLiteral("金"), QStringLiteral("土")};
 
 const std::array<const char*, 13> kDayTooltips{
     "前日の同時間帯へ移動します", "今日の同時間帯へ移動します", "明日", "あさって", "三日後", "四日後", "五日後",
@@ -57,6 +51,8 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 
 QString DateText(const Date& date) { return Q(date.ToText()); }
+
+QString WeekdayText(const Date& date) { return Q(WeekdayName(date.Weekday())); }
 
 }  // namespace
 
@@ -290,35 +286,9 @@ bool frmSorenta::Load()
     // Key preview: the window sees every key before the focused control.
     qApp->installEventFilter(this);
     loadingFlag_ = true;
-    shownDate_ = clock_.Today();
-
-    savedLeft_ = settings_.ReadIniInt("Past", "left", 4000);
-    const int top = settings_.ReadIniInt("Past", "top", 2200);
-    // A value that a 16-bit field cannot hold falls back to the default.
-    savedTop_ = top >= std::numeric_limits<std::int16_t>::min() && top <= std::numeric_limits<std::int16_t>::max()
-        ? top
-        : 2200;
-    const int place = settings_.ReadIniInt("Past", "place", 0);
-    chosenRegion_ = place >= 0 && place <= kRegionCount ? place : 0;
-
-    folders_.savedir = settings_.ReadIniString("Past", "savedir", "");
-    folders_.loaddir = settings_.ReadIniString("Past", "loaddir", "");
-    folders_.savelzhdir = settings_.ReadIniString("Past", "savelzhdir", "c:\\");
-    folders_.loadlzhdir = settings_.ReadIniString("Past", "loadlzhdir", "");
-
-    if (chosenRegion_ == 0)
-        dialogs_.ShowSettings(this);
-
-    for (int slot = 0; slot < 5; ++slot) {
-        const std::string number = std::to_string(slot);
-        const bool news = slot == 4;
-        favouriteAddresses_[slot] = settings_.ReadIniString(
-            "Past", "scurl-" + number, news ? ListingsSiteRoot(settings_) + "/news/index.html" : "");
-        Command24[slot]->setToolTip(Q(settings_.ReadIniString("Past", "scname-" + number, news ? "最新" : "")));
-    }
-
-    const int state = settings_.ReadIniInt("Past", "windowstate", 2);
-    savedWindowState_ = state >= 0 && state <= 2 ? state : 2;
+    state_.Load(settings_, clock_.Today(), [this] { dialogs_.ShowSettings(this); });
+    for (int slot = 0; slot < kFavouriteCount; ++slot)
+        Command24[slot]->setToolTip(Q(state_.FavouriteAt(slot).name));
 
     std::error_code error;
     std::filesystem::create_directory(HtmlFolder(programFolder_), error);
@@ -330,10 +300,9 @@ bool frmSorenta::Load()
     for (int i = 0; i < 24; ++i)
         Command6[i]->setText(QString::number(i + 5));
 
-    shownPageName_ = LocalPageName(0, chosenRegion_, clock_.Today());
-    if (IsRegionIndex(chosenRegion_))
-        List2->setCurrentRow(chosenRegion_ - 1);  // raises ChooseRegion
-    if (settings_.ReadIniInt("Past", "check5", 0) == 1)
+    if (IsRegionIndex(state_.ChosenRegion()))
+        List2->setCurrentRow(state_.ChosenRegion() - 1);  // raises ChooseRegion
+    if (ReadSettingTruth(settings_, SettingKey::DeleteOldAtStart))
         DeleteOldPagesAtStart();
     loadingFlag_ = false;
     return true;
@@ -341,15 +310,16 @@ bool frmSorenta::Load()
 
 void frmSorenta::ShowLoaded()
 {
-    switch (savedWindowState_) {
-    case 0:
-        move(TwipsToPixels(savedLeft_), TwipsToPixels(savedTop_));
+    const WindowPlacement& saved = state_.SavedPlacement();
+    switch (saved.state) {
+    case WindowShowState::Normal:
+        move(TwipsToPixels(saved.left), TwipsToPixels(saved.top));
         showNormal();
         break;
-    case 1:
+    case WindowShowState::Minimised:
         showMinimized();
         break;
-    default:
+    case WindowShowState::Maximised:
         showMaximized();
         break;
     }
@@ -358,7 +328,7 @@ void frmSorenta::ShowLoaded()
 
 void frmSorenta::Activate()
 {
-    if (chosenRegion_ != 0) {
+    if (state_.ChosenRegion() != 0) {
         RefreshDayButtons(clock_.Today());
         GoToCurrentHour();
     } else {
@@ -369,13 +339,13 @@ void frmSorenta::Activate()
 
 void frmSorenta::ShowRegionLabels()
 {
-    Label1->setText(QString::number(chosenRegion_));
-    Label2->setText(Q(std::string(RegionAt(chosenRegion_).DisplayName)));
+    Label1->setText(QString::number(state_.ChosenRegion()));
+    Label2->setText(Q(std::string(RegionAt(state_.ChosenRegion()).DisplayName)));
 }
 
 void frmSorenta::ChooseRegion()
 {
-    chosenRegion_ = List2->row(List2->selectedItems().first()) + 1;
+    state_.ChooseRegion(List2->row(List2->selectedItems().first()) + 1);
     ShowRegionLabels();
     RefreshDayButtons(clock_.Today());
     GoToCurrentHour();
@@ -416,7 +386,8 @@ void frmSorenta::ApplyResizeRule()
     PlaceInTwips(Label5, 7440, 960, width - 7800, 495);
     // In the normal state the window stands at the position read at start.
     if (!isMaximized() && !isFullScreen()) {
-        const QPoint target(TwipsToPixels(savedLeft_), TwipsToPixels(savedTop_));
+        const WindowPlacement& saved = state_.SavedPlacement();
+        const QPoint target(TwipsToPixels(saved.left), TwipsToPixels(saved.top));
         if (pos() != target)
             move(target);
     }
@@ -428,10 +399,8 @@ void frmSorenta::closeEvent(QCloseEvent* event)
     if (WorkRunning()) {
         // Closes once the running work has ended; an import is asked to stop first.
         closePending_ = true;
-        if (importState_ == ImportState::Running) {
-            stopRequested_ = true;
+        if (importState_ == ImportState::Running)
             work_.RequestStop();
-        }
         event->ignore();
         return;
     }
@@ -445,20 +414,10 @@ void frmSorenta::Unload()
         return;
     unloaded_ = true;
     const QRect frame = frameGeometry();
-    settings_.WriteIniString("Past", "left", std::to_string(PixelsToTwips(frame.x())));
-    settings_.WriteIniString("Past", "top", std::to_string(PixelsToTwips(frame.y())));
-    settings_.WriteIniString("Past", "place", std::to_string(chosenRegion_));
-    settings_.WriteIniString("Past", "savedir", folders_.savedir);
-    settings_.WriteIniString("Past", "loaddir", folders_.loaddir);
-    settings_.WriteIniString("Past", "savelzhdir", folders_.savelzhdir);
-    settings_.WriteIniString("Past", "loadlzhdir", folders_.loadlzhdir);
-    const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
-    settings_.WriteIniString("Past", "windowstate", std::to_string(state));
-    for (int slot = 0; slot < 5; ++slot) {
-        const std::string number = std::to_string(slot);
-        settings_.WriteIniString("Past", "scurl-" + number, favouriteAddresses_[slot]);
-        settings_.WriteIniString("Past", "scname-" + number, S(Command24[slot]->toolTip()));
-    }
+    const WindowShowState shown = isMinimized() ? WindowShowState::Minimised
+        : isMaximized()                         ? WindowShowState::Maximised
+                                                : WindowShowState::Normal;
+    state_.Save(settings_, WindowPlacement{PixelsToTwips(frame.x()), PixelsToTwips(frame.y()), shown});
     instanceLock_.unlock();
 }
 
@@ -472,13 +431,13 @@ std::filesystem::path frmSorenta::HtmlPath(const std::string& pageName) const
 void frmSorenta::RefreshDayButtons(const Date& base)
 {
     for (int i = 0; i < 13; ++i) {
-        const Date d = base.AddDays(i - 1);
+        const Date d = DayButtonDate(base, i);
         Command5[i]->setEnabled(true);
         Command5[i]->setText(QStringLiteral("%1/%2%3")
                                  .arg(d.month, 2, 10, QLatin1Char('0'))
                                  .arg(d.day, 2, 10, QLatin1Char('0'))
-                                 .arg(kWeekdayNames[static_cast<std::size_t>(d.Weekday())]));
-        if (!FileExists(HtmlPath(LocalPageName(0, chosenRegion_, d))))
+                                 .arg(WeekdayText(d)));
+        if (!FileExists(HtmlPath(LocalPageName(0, state_.ChosenRegion(), d))))
             Command5[i]->setEnabled(false);
         dayButtonYears_[static_cast<std::size_t>(i)] = d.year;
     }
@@ -486,12 +445,10 @@ void frmSorenta::RefreshDayButtons(const Date& base)
 
 void frmSorenta::DayButtonClicked(int index)
 {
-    const QString text =
-        QString::number(dayButtonYears_[static_cast<std::size_t>(index)]) + "/" + Command5[index]->text().left(5);
-    if (const std::optional<Date> date = ParseDate(S(text)))
-        shownDate_ = *date;
-    shownPageName_ = LocalPageName(0, chosenRegion_, shownDate_);
-    ShowStoredPage(shownPageName_, shownHour_);
+    const std::optional<Date> date =
+        DayButtonCaptionDate(dayButtonYears_[static_cast<std::size_t>(index)], S(Command5[index]->text()));
+    state_.ShowDay(date.value_or(state_.ShownDate()));
+    ShowStoredPage(state_.ShownPageName(), state_.ShownHour());
     browser_.SetFocus();
     SyncAddressBox();
 }
@@ -499,42 +456,32 @@ void frmSorenta::DayButtonClicked(int index)
 void frmSorenta::HourButtonClicked(int index)
 {
     const int hour = Command6[index]->text().toInt();
-    ShowStoredPage(shownPageName_, hour);
-    shownHour_ = hour;
+    ShowStoredPage(state_.ShownPageName(), hour);
+    state_.ShowHour(hour);
     browser_.SetFocus();
     SyncAddressBox();
 }
 
 void frmSorenta::PreviousDayClicked()
 {
-    shownDate_ = shownDate_.AddDays(-1);
-    shownPageName_ = LocalPageName(0, chosenRegion_, shownDate_);
-    ShowStoredPage(shownPageName_, shownHour_);
+    state_.StepDay(-1);
+    ShowStoredPage(state_.ShownPageName(), state_.ShownHour());
     browser_.SetFocus();
 }
 
 void frmSorenta::NextDayClicked()
 {
-    shownDate_ = shownDate_.AddDays(1);
-    shownPageName_ = LocalPageName(0, chosenRegion_, shownDate_);
-    ShowStoredPage(shownPageName_, shownHour_);
+    state_.StepDay(1);
+    ShowStoredPage(state_.ShownPageName(), state_.ShownHour());
     browser_.SetFocus();
-    if (!FileExists(HtmlPath(shownPageName_)))
+    if (!FileExists(HtmlPath(state_.ShownPageName())))
         Text1->setPlainText("データがありません");
 }
 
 void frmSorenta::GoToCurrentHour()
 {
-    const DateTime now = clock_.Now();
-    if (now.hour < 5) {
-        shownDate_ = now.date.AddDays(-1);
-        shownHour_ = now.hour + 24;
-    } else {
-        shownDate_ = now.date;
-        shownHour_ = now.hour;
-    }
-    shownPageName_ = LocalPageName(0, chosenRegion_, shownDate_);
-    ShowStoredPage(shownPageName_, shownHour_);
+    state_.GoToCurrentHour(clock_.Now());
+    ShowStoredPage(state_.ShownPageName(), state_.ShownHour());
     if (!loadingFlag_) {
         browser_.SetFocus();
         SyncAddressBox();
@@ -543,7 +490,7 @@ void frmSorenta::GoToCurrentHour()
 
 void frmSorenta::ShowStoredPage(const std::string& pageName, int hour)
 {
-    browser_.Navigate(Q(HtmlPath(pageName).string()) + "#L" + QString::number(hour - 1));
+    browser_.Navigate(Q(StoredPageLocation(programFolder_, pageName, hour)));
     Text1->setPlainText(QString());
 }
 
@@ -557,9 +504,9 @@ void frmSorenta::SyncAddressBox()
 
 void frmSorenta::ShowDateLabels()
 {
-    const Date d = shownHour_ >= 24 && shownHour_ <= 28 ? shownDate_.AddDays(1) : shownDate_;
+    const Date d = state_.LabelDate();
     Label4->setText(DateText(d));
-    Label6->setText("(" + kWeekdayNames[static_cast<std::size_t>(d.Weekday())] + ")");
+    Label6->setText("(" + WeekdayText(d) + ")");
 }
 
 // ---- Busy mode, the import run and the survey ----------------------------------------------------
@@ -588,13 +535,12 @@ void frmSorenta::ImportButtonClicked()
         Command1->setText(kImportCaption);
         Text1->show();
         Label5->hide();
-        stopRequested_ = true;
         work_.RequestStop();
         importState_ = ImportState::Stopping;
         SyncAddressBox();
         return;
     }
-    if (chosenRegion_ == 0) {
+    if (state_.ChosenRegion() == 0) {
         Inform("まず地域を指定してください");
         return;
     }
@@ -605,11 +551,10 @@ void frmSorenta::ImportButtonClicked()
     Command1->setEnabled(true);
     Text1->hide();
     Label5->show();
-    stopRequested_ = false;
     importState_ = ImportState::Running;
     if (worker_->thread.joinable())
         worker_->thread.join();
-    const RegionIndex region = chosenRegion_;
+    const RegionIndex region = state_.ChosenRegion();
     work_.StartingImport();
     worker_->thread = std::thread([this, region] {
         const std::string failure = work_.Import(region, [this](const std::string& caption) {
@@ -645,7 +590,7 @@ void frmSorenta::SurveyButtonClicked()
     surveyRunning_ = true;
     if (worker_->thread.joinable())
         worker_->thread.join();
-    const RegionIndex region = chosenRegion_;
+    const RegionIndex region = state_.ChosenRegion();
     work_.StartingImport();
     worker_->thread = std::thread([this, region] {
         ListingWork::SurveyOutcome outcome = work_.Survey(region, [this](const std::string& progress) {
@@ -703,7 +648,6 @@ void frmSorenta::BrowserButtonClicked(int index)
 
 void frmSorenta::SiteButtonClicked(int index)
 {
-    const Region& region = RegionAt(chosenRegion_);
     switch (index) {
     case 0:
         browser_.GoHome();
@@ -712,12 +656,10 @@ void frmSorenta::SiteButtonClicked(int index)
         browser_.Refresh2();
         break;
     case 2:
-        browser_.Navigate2(Q(WeatherSiteRoot(settings_) + "/cww/docs/yoho/s" + std::to_string(region.PrefectureCode)
-                             + ".html"));
+        browser_.Navigate2(Q(DailyWeatherAddress(settings_, state_.ChosenRegion())));
         break;
     default:
-        browser_.Navigate2(
-            Q(WeatherSiteRoot(settings_) + "/cww/docs/week/" + std::string(region.AreaCode) + ".html"));
+        browser_.Navigate2(Q(WeeklyWeatherAddress(settings_, state_.ChosenRegion())));
         break;
     }
     browser_.SetFocus();
@@ -742,15 +684,16 @@ void frmSorenta::EditToggleClicked()
 
 void frmSorenta::FavouriteButtonClicked(int index)
 {
-    const auto slot = static_cast<std::size_t>(index);
+    Favourite& favourite = state_.FavouriteAt(index);
     if (Command19->text() == kEndEditCaption) {
-        favouriteAddresses_[slot] = S(browser_.LocationURL());
+        favourite.address = S(browser_.LocationURL());
         const QString name = browser_.LocationName();
+        favourite.name = S(name);
         Command24[index]->setToolTip(name);
         boxes_.Inform(this, QStringLiteral("「") + name + QStringLiteral("」\r\nを登録しました"));
         EditToggleClicked();
-    } else if (!favouriteAddresses_[slot].empty()) {
-        browser_.Navigate2(Q(favouriteAddresses_[slot]));
+    } else if (!favourite.address.empty()) {
+        browser_.Navigate2(Q(favourite.address));
     }
     browser_.SetFocus();
     SyncAddressBox();
@@ -792,7 +735,7 @@ void frmSorenta::ExportClicked()
     EnterBusyMode();
     ++transferDepth_;
     TransferWindowOfViewer window(*this);
-    transfer_.Export(folders_, window);
+    transfer_.Export(state_.Folders(), window);
     --transferDepth_;
     LeaveBusyMode();
     GoToCurrentHour();
@@ -806,12 +749,20 @@ void frmSorenta::ImportFromMediaClicked()
     EnterBusyMode();
     ++transferDepth_;
     TransferWindowOfViewer window(*this);
-    transfer_.Import(folders_, window);
+    transfer_.Import(state_.Folders(), window);
     --transferDepth_;
     LeaveBusyMode();
     GoToCurrentHour();
     SyncAddressBox();
     AfterWorkEnded();
+}
+
+std::array<std::string, kFavouriteCount> frmSorenta::FavouriteAddresses() const
+{
+    std::array<std::string, kFavouriteCount> addresses;
+    for (int slot = 0; slot < kFavouriteCount; ++slot)
+        addresses[static_cast<std::size_t>(slot)] = state_.FavouriteAt(slot).address;
+    return addresses;
 }
 
 void frmSorenta::Inform(const std::string& text) { boxes_.Inform(this, Q(text)); }

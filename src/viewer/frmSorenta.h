@@ -4,6 +4,7 @@
 #include "model/Date.h"
 #include "model/Region.h"
 #include "model/SettingsFile.h"
+#include "model/ViewerState.h"
 #include "platform/gui/MessageBoxes.h"
 #include "viewer/ListingWork.h"
 #include "viewer/StoreTransfer.h"
@@ -64,12 +65,13 @@ public:
     void EnterBusyMode();
     void LeaveBusyMode();
 
-    RegionIndex ChosenRegion() const { return chosenRegion_; }
-    Date ShownDate() const { return shownDate_; }
-    int ShownHour() const { return shownHour_; }
-    const std::string& ShownPageName() const { return shownPageName_; }
-    const TransferFolders& RememberedFolders() const { return folders_; }
-    const std::array<std::string, 5>& FavouriteAddresses() const { return favouriteAddresses_; }
+    const ViewerState& State() const { return state_; }
+    RegionIndex ChosenRegion() const { return state_.ChosenRegion(); }
+    Date ShownDate() const { return state_.ShownDate(); }
+    int ShownHour() const { return state_.ShownHour(); }
+    const std::string& ShownPageName() const { return state_.ShownPageName(); }
+    const sorenta::RememberedFolders& RememberedFolders() const { return state_.Folders(); }
+    std::array<std::string, kFavouriteCount> FavouriteAddresses() const;
     bool WorkRunning() const { return importState_ != ImportState::Idle || surveyRunning_ || transferDepth_ > 0; }
 
 signals:
@@ -127,19 +129,10 @@ private:
     StoreTransfer& transfer_;
     QLockFile instanceLock_;
 
-    // Window state.
-    RegionIndex chosenRegion_ = 0;
-    Date shownDate_;
-    int shownHour_ = 0;
-    std::string shownPageName_;
+    // What the window shows, restored at start and saved at exit; the controls draw it.
+    ViewerState state_;
     std::array<int, 14> dayButtonYears_{};
     bool loadingFlag_ = false;
-    bool stopRequested_ = false;
-    TransferFolders folders_;
-    std::array<std::string, 5> favouriteAddresses_;
-    int savedLeft_ = 0;
-    int savedTop_ = 0;
-    int savedWindowState_ = 2;
 
     ImportState importState_ = ImportState::Idle;
     bool surveyRunning_ = false;

@@ -3,9 +3,9 @@
 #include "import/ImportCaptions.h"
 #include "import/ImportFailureMessage.h"
 #include "import/ImportRun.h"
-#include "import/MarkedRegions.h"
 #include "import/RewriteSlotPage.h"
 #include "model/ListingStore.h"
+#include "model/SettingsKeys.h"
 #include "model/SiteAddress.h"
 #include "platform/FileSystem.h"
 #include "support/TempFolder.h"
@@ -310,7 +310,7 @@ TEST_F(ImportTest, RunCoversTheMarkedRegionsAndTheChosenOneOnceInIndexOrder)
     }
     EXPECT_EQ(regions, (std::vector<std::string>{"tokyo", "tochigi"}));
     EXPECT_EQ(site.Paths().size(), 2 * 27u);
-    EXPECT_FALSE(IsRegionMarked(settings, kGunma));
+    EXPECT_FALSE(ReadRegionMarkedForImport(settings, kGunma));
 
     // Not marked at all: the chosen region alone.
     TestSite fresh;

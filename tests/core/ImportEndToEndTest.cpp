@@ -2,7 +2,6 @@
 #include "import/ImportCaptions.h"
 #include "import/ImportFailureMessage.h"
 #include "import/ImportRun.h"
-#include "import/MarkedRegions.h"
 #include "import/RewriteSlotPage.h"
 #include "import/SiteSurvey.h"
 #include "model/ListingStore.h"

@@ -3,6 +3,7 @@
 #include "import/ImportFailureMessage.h"
 #include "import/ImportRun.h"
 #include "import/SiteSurvey.h"
+#include "model/SettingsKeys.h"
 
 #include <atomic>
 #include <csignal>
@@ -66,8 +67,7 @@ Options ParseOptions(CliContext& context, const Arguments& arguments, const char
     if (region) {
         options.region = *region;
     } else {
-        const int place = context.settings.ReadIniInt("Past", "place", 0);
-        options.region = place >= 0 && place <= kRegionCount ? place : 0;
+        options.region = ReadSettingNumber(context.settings, SettingKey::ChosenRegion);
     }
     return options;
 }
