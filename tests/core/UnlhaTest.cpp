@@ -166,6 +166,34 @@ std::set<std::string> FilesUnder(const std::filesystem::path& root)
     return files;
 }
 
+TEST(UnlhaMemberName, TakenFromTheRawHeader)
+{
+    struct Case {
+        std::string member;
+        std::string stored;
+        std::optional<std::string> extracted;
+    };
+    for (const Case& c : {
+             Case{CraftedMember("-lh0-", "x", {{0x01, "../x"}}), ".._x", ".._x"},
+             Case{CraftedMember("-lh0-", "x", {{0x01, "f"}, {0x02, "d1\xff" "d2"}}), "d1/d2/f", "f"},
+             Case{CraftedMember("-lh0-", "x", {{0x02, "DIR\xff"}, {0x01, "ABC.GIF"}}, 'M'), "DIR/ABC.GIF", "ABC.GIF"},
+             Case{OldLevelMember(0, "DIR\\\x95\x5c.htm", "x"), "DIR\\\x95\x5c.htm", "表.htm"},
+             Case{OldLevelMember(0, "LOGO.GIF", "x"), "LOGO.GIF", "LOGO.GIF"},
+             Case{OldLevelMember(1, "\x83\x5c.htm", "x"), "\x83\x5c.htm", "ソ.htm"},
+             Case{OldLevelMember(1, "base", "x", "EXT.GIF"), "EXT.GIF", "EXT.GIF"},
+         }) {
+        SCOPED_TRACE(c.stored);
+        TempFolder temp;
+        WriteFileBytes(temp / "one.lzh", c.member + std::string(1, '\0'));
+        lzh::LhaReader reader;
+        ASSERT_TRUE(reader.Open(temp / "one.lzh"));
+        lzh::MemberInfo member;
+        ASSERT_TRUE(reader.Next(member));
+        EXPECT_EQ(member.storedName, c.stored);
+        EXPECT_EQ(lzh::ExtractionName(member.storedName), c.extracted);
+    }
+}
+
 class UnlhaArchiveTest : public ::testing::Test {
 protected:
     TempFolder temp;
@@ -297,6 +325,37 @@ TEST_F(UnlhaArchiveTest, ExtractsArchivesOfAnotherArchiver)
         EXPECT_EQ(FilesUnder(into.path()), (std::set<std::string>{"short.txt", "page.htm", "mark.gif"}));
         for (const char* file : {"short.txt", "page.htm", "mark.gif"})
             EXPECT_TRUE(ReadFileBytes(into / file) == ReadFileBytes(data / "files" / file)) << file;
+    }
+}
+
+TEST_F(UnlhaArchiveTest, NamesOfAnotherArchiverKeepTheirCaseAndCodePage932Bytes)
+{
+    // The units that the files of the names archives repeat 200 times.
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"A.GIF", "capital A "}, {"a.gif", "small a "}, {"LOGO.GIF", "GIF89a logo "},
+        {"表.htm", "<p>表 hyou</p> "}, {"ソ.htm", "<p>ソ so</p> "}};
+    const std::filesystem::path data = std::filesystem::path(GETSORENTA_TEST_DATA) / "lzh";
+    for (const char* name : {"names_level0.lzh", "names_level1.lzh", "names_level2.lzh"}) {
+        SCOPED_TRACE(name);
+        lzh::LhaReader reader;
+        ASSERT_TRUE(reader.Open(data / name));
+        std::vector<std::string> stored;
+        for (lzh::MemberInfo member; reader.Next(member);)
+            stored.push_back(member.storedName);
+        EXPECT_EQ(stored, (std::vector<std::string>{"A.GIF", "a.gif", "LOGO.GIF", "\x95\x5c.htm", "\x83\x5c.htm"}));
+
+        TempFolder into;
+        std::string report;
+        ASSERT_EQ(Run(Extract(data / name, into.path()), &report), 0) << report;
+        std::set<std::string> expected;
+        for (const auto& [file, unit] : files) {
+            expected.insert(file);
+            std::string content;
+            for (int i = 0; i < 200; ++i)
+                content += unit;
+            EXPECT_TRUE(ReadFileBytes(into / file) == content) << file;
+        }
+        EXPECT_EQ(FilesUnder(into.path()), expected);
     }
 }
 

@@ -48,10 +48,16 @@ bool LhaReader::Next(MemberInfo& member)
     if (header == nullptr)
         return false;
     member = MemberInfo{};
-    if (header->path != nullptr)
-        member.storedName = header->path;
-    if (header->filename != nullptr)
-        member.storedName += header->filename;
+    // liblhasa turns all-capital names of some systems into lower case and splits an old header's
+    // name at the second byte of a code page 932 character; the raw header has the name as stored.
+    if (std::optional<std::string> raw = RawHeaderStoredName(header->raw_data, header->raw_data_len)) {
+        member.storedName = std::move(*raw);
+    } else {
+        if (header->path != nullptr)
+            member.storedName = header->path;
+        if (header->filename != nullptr)
+            member.storedName += header->filename;
+    }
     member.method.assign(header->compress_method, strnlen(header->compress_method, sizeof header->compress_method));
     member.isDirectoryOrLink = member.method == LHA_COMPRESS_TYPE_DIR || header->symlink_target != nullptr ||
                                header->filename == nullptr;

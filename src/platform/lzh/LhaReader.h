@@ -14,7 +14,7 @@ namespace sorenta::lzh {
 
 // One member as liblhasa decoded its header.
 struct MemberInfo {
-    std::string storedName;        // folder part and file name as stored ("/" between folders)
+    std::string storedName;        // folder part and file name as stored (see RawHeaderStoredName)
     std::string method;            // "-lh5-", "-lhd-", ...
     bool isDirectoryOrLink = false;
     bool nameHasNul = false;

@@ -24,4 +24,11 @@ bool IsAscii(std::string_view text);
 // which the decoded header would hide by ending the name early.
 bool RawHeaderNameHasNul(const std::uint8_t* raw, std::size_t size);
 
+// The member's folder part and file name as the raw header (levels 0 to 3) stores them, letter case
+// and code page 932 bytes intact: a folder extension with "/" in place of its 0xFF separators, then
+// the file name extension ("/" in it turned into "_", as it names no folder) or else the name field
+// of a level-0 or level-1 base header (whose "\" and "/" separators stay as they are). Nothing when
+// the header has no file name.
+std::optional<std::string> RawHeaderStoredName(const std::uint8_t* raw, std::size_t size);
+
 }  // namespace sorenta::lzh
