@@ -1,6 +1,8 @@
 #include "platform/Unlha.h"
 #include "platform/FileLayer.h"
 #include "platform/lzh/Crc16.h"
+#include "platform/lzh/ExtractArchive.h"
+#include "platform/lzh/Lh5Encoder.h"
 #include "platform/lzh/LhaReader.h"
 #include "platform/lzh/MemberName.h"
 #include "platform/lzh/UnlhaCommandLine.h"
@@ -9,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <set>
+#include <sys/statvfs.h>
 
 namespace sorenta {
 namespace {
@@ -77,10 +81,20 @@ TEST(UnlhaMemberName, LastSegmentOnly)
     }
 }
 
+// What a crafted member's header declares of the original file: its length and CRC-16.
+struct DeclaredOriginal {
+    std::uint32_t length;
+    std::uint16_t crc;
+};
+
 // The bytes of a level-2 member with any extensions, for archives that our writer would never make.
+// Unless declared otherwise, data is the original file, stored.
 std::string CraftedMember(const std::string& method, const std::string& data,
-                          const std::vector<std::pair<int, std::string>>& extensions, char os = 'U')
+                          const std::vector<std::pair<int, std::string>>& extensions, char os = 'U',
+                          std::optional<DeclaredOriginal> original = std::nullopt)
 {
+    if (!original)
+        original = DeclaredOriginal{static_cast<std::uint32_t>(data.size()), lzh::Crc16(data.data(), data.size())};
     auto le16 = [](std::string& out, std::size_t v) {
         out.push_back(static_cast<char>(v & 0xFF));
         out.push_back(static_cast<char>((v >> 8) & 0xFF));
@@ -93,11 +107,11 @@ std::string CraftedMember(const std::string& method, const std::string& data,
     le16(h, 0);
     h += method;
     le32(h, data.size());
-    le32(h, data.size());
+    le32(h, original->length);
     le32(h, 1700000000);
     h.push_back(0x20);
     h.push_back(2);
-    le16(h, lzh::Crc16(data.data(), data.size()));
+    le16(h, original->crc);
     h.push_back(os);
     le16(h, 5);
     h.push_back(0);
@@ -429,6 +443,130 @@ TEST_F(UnlhaArchiveTest, ACorruptedMemberFailsAndLeavesTheEarlierFile)
     // A cut-off archive fails too.
     WriteFileBytes(media / "short.lzh", archive.substr(0, archive.size() / 2));
     EXPECT_NE(Run(Extract(media / "short.lzh", store)), 0);
+}
+
+// Members whose few compressed bytes expand to a megabyte of zeros each.
+std::string ZeroBomb(int members, std::uint32_t declared = 1 << 20)
+{
+    const std::string zeros(1 << 20, '\0');
+    const std::string packed = lzh::EncodeLh5(zeros);
+    std::string archive;
+    for (int i = 0; i < members; ++i)
+        archive += CraftedMember("-lh5-", packed, {{0x01, "bomb" + std::to_string(i) + ".htm"}}, 'U',
+                                 DeclaredOriginal{declared, lzh::Crc16(zeros.data(), declared)});
+    return archive + std::string(1, '\0');
+}
+
+TEST_F(UnlhaArchiveTest, ArchivesLargerThanTheFreeSpaceWriteNothing)
+{
+    WriteFileBytes(media / "bomb.lzh", ZeroBomb(3));
+    ASSERT_LT(std::filesystem::file_size(media / "bomb.lzh"), 4000u);
+    WriteFileBytes(store / "bomb1.htm", "the earlier page");
+    constexpr std::uint64_t kNeeded = 3 << 20;
+    struct Case {
+        std::uint64_t free;
+        bool extracted;
+    };
+    for (const Case& c : {Case{kNeeded - 1, false}, Case{0, false}, Case{kNeeded, true}}) {
+        SCOPED_TRACE(c.free);
+        lzh::ExtractOptions options;
+        options.freeSpace = [&](const std::filesystem::path& folder) {
+            EXPECT_EQ(folder, store);
+            return std::optional<std::uint64_t>(c.free);
+        };
+        const lzh::ArchiveResult result = lzh::ExtractArchive(media / "bomb.lzh", store, options);
+        if (!c.extracted) {
+            EXPECT_EQ(result.code, lzh::kArchiveMemberFailed);
+            EXPECT_NE(result.report.find("free space"), std::string::npos) << result.report;
+            EXPECT_EQ(FilesUnder(store), (std::set<std::string>{"bomb1.htm"}));
+            EXPECT_EQ(ReadFileBytes(store / "bomb1.htm"), "the earlier page");
+            continue;
+        }
+        EXPECT_EQ(result.code, lzh::kArchiveOk) << result.report;
+        EXPECT_EQ(FilesUnder(store), (std::set<std::string>{"bomb0.htm", "bomb1.htm", "bomb2.htm"}));
+        EXPECT_TRUE(ReadFileBytes(store / "bomb2.htm") == std::string(1 << 20, '\0'));
+    }
+
+    // Against the real free space: members declaring 4 GB each, more of them than the folder can take.
+    struct statvfs status {};
+    ASSERT_EQ(statvfs(store.c_str(), &status), 0);
+    const std::uint64_t free = static_cast<std::uint64_t>(status.f_bavail) * status.f_frsize;
+    std::string huge;
+    for (std::uint64_t i = 0; i < free / 0xFFFFFFFFu + 2; ++i)
+        huge += CraftedMember("-lh0-", "x", {{0x01, "huge" + std::to_string(i)}}, 'U', DeclaredOriginal{0xFFFFFFFFu, 0});
+    WriteFileBytes(media / "huge.lzh", huge + std::string(1, '\0'));
+    std::string report;
+    EXPECT_EQ(Run(Extract(media / "huge.lzh", store), &report), 3);
+    EXPECT_NE(report.find("free space"), std::string::npos) << report;
+    EXPECT_EQ(FilesUnder(store), (std::set<std::string>{"bomb0.htm", "bomb1.htm", "bomb2.htm"}));
+}
+
+TEST_F(UnlhaArchiveTest, NoMemberIsDecodedPastItsDeclaredSize)
+{
+    // The data would give a megabyte; the header declares 1000 bytes (and their CRC).
+    WriteFileBytes(media / "short.lzh", ZeroBomb(1, 1000));
+    std::string report;
+    ASSERT_EQ(Run(Extract(media / "short.lzh", store), &report), 0) << report;
+    EXPECT_EQ(std::filesystem::file_size(store / "bomb0.htm"), 1000u);
+}
+
+// The files of a folder with their bytes.
+std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        contents[entry.path().filename().string()] = ReadFileBytes(entry.path());
+    return contents;
+}
+
+TEST_F(UnlhaArchiveTest, ParallelExtractionGivesWhatSerialExtractionGives)
+{
+    std::vector<std::filesystem::path> archives;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(GETSORENTA_TEST_DATA) / "lzh"))
+        if (entry.path().extension() == ".lzh")
+            archives.push_back(entry.path());
+    // Members of one name: the last good one stays, whatever finishes first.
+    const std::string badCrc = CraftedMember("-lh0-", "third", {{0x01, "dup.htm"}}, 'U', DeclaredOriginal{5, 0});
+    WriteFileBytes(media / "dups.lzh", StoredFile("dup.htm", "first") + StoredFile("dup.htm", "second") + badCrc +
+                                           StoredFile("other.htm", "other") + std::string(1, '\0'));
+    archives.push_back(media / "dups.lzh");
+    // Many members, then damaged at spread-out places.
+    for (int i = 0; i < 40; ++i) {
+        std::string text;
+        for (int k = 0; k < 200; ++k)
+            text += "<td>" + std::to_string((k * 13 + i) % 101) + "番組</td>";
+        WriteFileBytes(source / ("m" + std::to_string(i) + ".htm"), text);
+    }
+    ASSERT_EQ(Run(Add(media / "many", source)), 0);
+    const std::string original = ReadFileBytes(media / "many.lzh");
+    archives.push_back(media / "many.lzh");
+    for (std::size_t at : {original.size() / 7, original.size() / 3, original.size() / 2, original.size() - 40}) {
+        std::string damaged = original;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x21);
+        archives.push_back(media / ("damaged" + std::to_string(at) + ".lzh"));
+        WriteFileBytes(archives.back(), damaged);
+    }
+    archives.push_back(media / "cut.lzh");
+    WriteFileBytes(archives.back(), original.substr(0, original.size() * 2 / 3));
+
+    for (const std::filesystem::path& archive : archives) {
+        SCOPED_TRACE(archive.filename().string());
+        std::map<std::string, std::string> contents[2];
+        lzh::ArchiveResult results[2];
+        for (int run = 0; run < 2; ++run) {
+            TempFolder into;
+            lzh::ExtractOptions options;
+            options.threads = run == 0 ? 1 : 8;
+            results[run] = lzh::ExtractArchive(archive, into.path(), options);
+            contents[run] = FolderContents(into.path());
+        }
+        EXPECT_EQ(results[0].code, results[1].code);
+        EXPECT_EQ(results[0].report, results[1].report);
+        EXPECT_TRUE(contents[0] == contents[1]);
+        if (archive.filename() == "dups.lzh") {
+            EXPECT_EQ(contents[1]["dup.htm"], "second");
+        }
+    }
 }
 
 TEST_F(UnlhaArchiveTest, DamagedArchivesNeverWriteOutsideNorLeaveTemporaryFiles)

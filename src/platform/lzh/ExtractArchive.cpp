@@ -1,21 +1,34 @@
 #include "platform/lzh/ExtractArchive.h"
 
-#include "platform/lzh/Crc16.h"
 #include "platform/lzh/LhaReader.h"
+#include "platform/lzh/MemberDecoder.h"
 #include "platform/lzh/MemberName.h"
 #include "platform/FileLayer.h"
 
+#include <algorithm>
+#include <atomic>
 #include <ctime>
+#include <map>
+#include <sys/statvfs.h>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace sorenta::lzh {
 
 namespace {
 
-// Decodes the current member into a new temporary file in folder, which replaces the file of its name
-// once length and CRC match.
-bool ExtractMember(LhaReader& reader, const MemberInfo& member, const std::filesystem::path& folder,
+std::optional<std::uint64_t> FileSystemFreeSpace(const std::filesystem::path& folder)
+{
+    struct statvfs status {};
+    if (::statvfs(folder.c_str(), &status) != 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(status.f_bavail) * status.f_frsize;
+}
+
+// Decodes a member of the archive file fd into a new temporary file in folder, which replaces the file
+// of its name once length and CRC match.
+bool ExtractMember(int archiveFd, const MemberInfo& member, const std::filesystem::path& folder,
                    const std::string& name, std::string& problem)
 {
     // Extraction is rerun from the archive after a crash, so the files are not flushed one by one.
@@ -24,22 +37,19 @@ bool ExtractMember(LhaReader& reader, const MemberInfo& member, const std::files
         problem = "cannot write in the folder";
         return false;
     }
-
-    static thread_local std::vector<char> buffer(1 << 16);
-    std::uint16_t crc = 0;
-    std::uint64_t length = 0;
-    for (;;) {
-        const std::size_t got = reader.Read(buffer.data(), buffer.size());
-        if (got == 0)
-            break;
-        crc = UpdateCrc16(crc, buffer.data(), got);
-        length += got;
-        if (!file.Append(std::string_view(buffer.data(), got))) {
-            problem = "cannot write " + name;
-            return false;
-        }
+    bool writeFailed = false;
+    auto write = [&](const char* data, std::size_t size) {
+        writeFailed = !file.Append(std::string_view(data, size));
+        return !writeFailed;
+    };
+    DecodedMember decoded;
+    const bool decodable = DecodeMember(archiveFd, member.offset + member.rawHeader.size(), member.compressedLength,
+                                        member.method, member.length, write, decoded);
+    if (writeFailed) {
+        problem = "cannot write " + name;
+        return false;
     }
-    if (length != member.length || crc != member.crc) {
+    if (!decodable || decoded.length != member.length || decoded.crc != member.crc) {
         problem = "CRC error in " + name;
         return false;
     }
@@ -54,9 +64,16 @@ bool ExtractMember(LhaReader& reader, const MemberInfo& member, const std::files
     return true;
 }
 
+// A member to extract and the name it is extracted under.
+struct Planned {
+    std::size_t member;
+    std::string name;
+};
+
 }  // namespace
 
-ArchiveResult ExtractArchive(const std::filesystem::path& archive, const std::filesystem::path& folder)
+ArchiveResult ExtractArchive(const std::filesystem::path& archive, const std::filesystem::path& folder,
+                             const ExtractOptions& options)
 {
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error) && !std::filesystem::create_directory(folder, error))
@@ -65,33 +82,69 @@ ArchiveResult ExtractArchive(const std::filesystem::path& archive, const std::fi
     LhaReader reader;
     if (!reader.Open(archive))
         return {kArchiveCannotOpen, "cannot open " + archive.string()};
+    std::vector<MemberInfo> members;
+    for (MemberInfo member; reader.Next(member);)
+        members.push_back(std::move(member));
+    const bool endedCleanly = reader.EndedCleanly();
 
-    int extracted = 0;
+    // Members of one name form a group that is written in archive order; groups are independent.
+    std::vector<std::vector<Planned>> groups;
+    std::map<std::string, std::size_t> groupOfName;
+    std::uint64_t declared = 0;
     int skipped = 0;
-    std::vector<std::string> problems;
-    MemberInfo member;
-    while (reader.Next(member)) {
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const MemberInfo& member = members[i];
         const std::optional<std::string> name = member.nameHasNul ? std::nullopt : ExtractionName(member.storedName);
         if (member.isDirectoryOrLink || !name) {
             ++skipped;
             continue;
         }
-        std::string problem;
-        if (ExtractMember(reader, member, folder, *name, problem))
-            ++extracted;
-        else
-            problems.push_back(problem);
+        declared += member.length;
+        const auto [at, added] = groupOfName.try_emplace(*name, groups.size());
+        if (added)
+            groups.emplace_back();
+        groups[at->second].push_back(Planned{i, *name});
     }
-    if (!reader.EndedCleanly())
-        problems.push_back("the archive is damaged after member " + std::to_string(extracted + skipped + problems.size()));
+
+    const auto freeSpace = options.freeSpace ? options.freeSpace(folder) : FileSystemFreeSpace(folder);
+    if (freeSpace && declared > *freeSpace)
+        return {kArchiveMemberFailed, "not enough free space in " + folder.string() + ": the members take " +
+                                          std::to_string(declared) + " bytes, " + std::to_string(*freeSpace) +
+                                          " are free"};
+
+    std::vector<std::string> problems(members.size());
+    std::vector<char> extracted(members.size(), 0);
+    std::atomic<std::size_t> nextGroup{0};
+    auto work = [&] {
+        for (std::size_t g = nextGroup++; g < groups.size(); g = nextGroup++)
+            for (const Planned& planned : groups[g])
+                extracted[planned.member] =
+                    ExtractMember(reader.FileDescriptor(), members[planned.member], folder, planned.name,
+                                  problems[planned.member]);
+    };
+    const unsigned cores = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    {
+        std::vector<std::jthread> pool;
+        for (std::size_t t = 1; t < std::min<std::size_t>(cores, groups.size()); ++t)
+            pool.emplace_back(work);
+        work();
+    }
+
+    const auto extractedCount = std::count(extracted.begin(), extracted.end(), 1);
+    std::vector<std::string> reported;
+    for (std::string& problem : problems)
+        if (!problem.empty())
+            reported.push_back(std::move(problem));
+    if (!endedCleanly)
+        reported.push_back("the archive is damaged after member " + std::to_string(members.size()));
 
     ArchiveResult result;
-    result.report = std::to_string(extracted) + " extracted";
+    result.report = std::to_string(extractedCount) + " extracted";
     if (skipped != 0)
         result.report += ", " + std::to_string(skipped) + " skipped";
-    for (const std::string& problem : problems)
+    for (const std::string& problem : reported)
         result.report += "; " + problem;
-    result.code = problems.empty() ? kArchiveOk : kArchiveMemberFailed;
+    result.code = reported.empty() ? kArchiveOk : kArchiveMemberFailed;
     return result;
 }
 

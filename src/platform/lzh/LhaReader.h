@@ -47,6 +47,9 @@ public:
     // file ends, or holds its end mark (a 0 byte), right after the last member.
     bool EndedCleanly();
 
+    // The archive file, for reading members' data with pread; -1 when not open.
+    int FileDescriptor() const { return file_ == nullptr ? -1 : fileno(file_); }
+
     // The raw bytes of the file from offset (for copying a member as it is); false when short.
     bool ReadRaw(std::uint64_t offset, std::uint64_t length, std::string& out);
 
