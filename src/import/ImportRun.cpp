@@ -23,6 +23,7 @@ ImportOutcome ImportRun::Run(RegionIndex chosenRegion)
     std::error_code error;
     std::filesystem::create_directories(HtmlFolder(programFolder_), error);
     std::filesystem::create_directories(ImageFolder(programFolder_), error);
+    RemoveStaleStoreTemporaries(programFolder_);
 
     HttpClient http(httpOptions_);
     const DayImportContext context{programFolder_, settings_, clock_, http, onCaption_, stopRequested_, &failureDetail_};

@@ -1,5 +1,7 @@
 #include "model/ListingStore.h"
 
+#include "platform/TemporaryFiles.h"
+
 #include <cstdio>
 
 namespace sorenta {
@@ -7,6 +9,12 @@ namespace sorenta {
 std::filesystem::path HtmlFolder(const std::filesystem::path& programFolder) { return programFolder / "html"; }
 
 std::filesystem::path ImageFolder(const std::filesystem::path& programFolder) { return programFolder / "image"; }
+
+void RemoveStaleStoreTemporaries(const std::filesystem::path& programFolder)
+{
+    RemoveStaleTemporaries(HtmlFolder(programFolder));
+    RemoveStaleTemporaries(ImageFolder(programFolder));
+}
 
 std::string LocalPageName(int kind, RegionIndex region, const Date& date)
 {

@@ -14,6 +14,10 @@ namespace sorenta {
 std::filesystem::path HtmlFolder(const std::filesystem::path& programFolder);
 std::filesystem::path ImageFolder(const std::filesystem::path& programFolder);
 
+// Removes the temporary files that killed runs left in the html and image folders (none that a running
+// writer holds); every run that writes the store calls it first.
+void RemoveStaleStoreTemporaries(const std::filesystem::path& programFolder);
+
 // The stored page name: the kind (0 written as nothing), the region as two digits, yyyymmdd, ".htm".
 // Tokyo's page of 2003/11/13 is 0820031113.htm.
 std::string LocalPageName(int kind, RegionIndex region, const Date& date);

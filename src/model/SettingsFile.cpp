@@ -4,6 +4,7 @@
 #include "platform/CodePage932.h"
 #include "platform/FileLock.h"
 #include "platform/PrivateProfile.h"
+#include "platform/TemporaryFiles.h"
 
 #include <climits>
 #include <fstream>
@@ -112,6 +113,8 @@ bool SettingsFile::WriteIniString(std::string_view section, std::string_view key
         PrivateProfile::Set(text, Utf8ToCp932(section), Utf8ToCp932(key), Utf8ToCp932(value));
     if (!updated)
         return false;
+    // A write killed part-way leaves its temporary beside the settings file.
+    RemoveStaleTemporaries(path_.parent_path());
     // The settings are small and rarely written: on the disk before they count as saved.
     return WriteFileAtomically(path_, *updated, FileSync::kFile);
 }

@@ -1,6 +1,7 @@
 #include "platform/FileLayer.h"
 
 #include "platform/NewFileMode.h"
+#include "platform/TemporaryFiles.h"
 
 #include <array>
 #include <cerrno>
@@ -111,11 +112,21 @@ bool WriteAll(int fd, std::string_view bytes)
 ReplacingFile::ReplacingFile(std::filesystem::path target, FileSync sync, ReplacedPermissions permissions)
     : target_(std::move(target)), sync_(sync)
 {
-    std::string pattern = TemporaryTemplateBeside(target_);
-    fd_ = mkstemp(pattern.data());
+    constexpr int kAttempts = 100;  // against temporaries removed by a sweep before they were locked
+    for (int attempt = 0; attempt < kAttempts && fd_ < 0; ++attempt) {
+        std::string pattern = TemporaryTemplateBeside(target_);
+        const int fd = mkstemp(pattern.data());
+        if (fd < 0)
+            return;
+        if (!LockNewTemporary(fd, pattern)) {
+            ::close(fd);
+            continue;
+        }
+        fd_ = fd;
+        temporary_ = pattern;
+    }
     if (fd_ < 0)
         return;
-    temporary_ = pattern;
     // mkstemp makes the file private; it gets the permissions of an ordinary file of the user, or of
     // the file it replaces.
     mode_t mode = NewFileMode();
@@ -124,6 +135,7 @@ ReplacingFile::ReplacingFile(std::filesystem::path target, FileSync sync, Replac
         && S_ISREG(existing.st_mode))
         mode = existing.st_mode & 07777;
     fchmod(fd_, mode);
+    StopAtTemporaryForTests(temporary_);
 }
 
 ReplacingFile::~ReplacingFile() { Discard(); }
@@ -152,12 +164,17 @@ bool ReplacingFile::Commit()
     bool ok = !failed_;
     if (ok && sync_ != FileSync::kNone)
         ok = ::fsync(fd_) == 0;
+    // The temporary's lock is held through the rename (by a second descriptor of the same open file),
+    // while close still reports a failed write-back before the target is replaced.
+    const int lockHolder = ::dup(fd_);
     ok = (::close(fd_) == 0) && ok;
     fd_ = -1;
     if (ok)
         ok = std::rename(temporary_.c_str(), target_.c_str()) == 0;
     if (!ok)
         ::unlink(temporary_.c_str());
+    if (lockHolder >= 0)
+        ::close(lockHolder);
     temporary_.clear();
     if (ok && sync_ == FileSync::kFileAndFolder)
         ok = SyncFolderOf(target_);
@@ -166,13 +183,14 @@ bool ReplacingFile::Commit()
 
 void ReplacingFile::Discard()
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    // Removed while still locked, so no sweep takes it for a leftover meanwhile.
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
         temporary_.clear();
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
 }
 
@@ -209,12 +227,21 @@ bool LinkOrCopyReplacing(const std::filesystem::path& source, const std::filesys
         }
         if (error == std::errc::file_exists)
             continue;
-        if (!error)
-            std::filesystem::rename(temporary, target, error);
-        if (!error)
-            return true;
-        std::filesystem::remove(temporary, error);
-        return false;
+        if (error)
+            return false;
+        // Locked like any temporary until renamed (a hard link locks the source's file, which is harmless).
+        const int fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0 && !LockNewTemporary(fd, temporary)) {
+            ::close(fd);
+            continue;
+        }
+        std::filesystem::rename(temporary, target, error);
+        const bool renamed = !error;
+        if (!renamed)
+            std::filesystem::remove(temporary, error);
+        if (fd >= 0)
+            ::close(fd);
+        return renamed;
     }
     return false;
 }

@@ -4,6 +4,7 @@
 #include "model/ListingStore.h"
 #include "model/SettingsKeys.h"
 #include "platform/FileSystem.h"
+#include "platform/TemporaryFiles.h"
 #include "platform/Unlha.h"
 #include "store/CopyFileReplacing.h"
 #include "store/MediaPaths.h"
@@ -30,6 +31,21 @@ void MakeFolderIfMissing(const std::string& folder)
         std::filesystem::create_directory(folder, error);
 }
 
+// The media folder under target, made when missing (with its html and image folders for the plain
+// form), cleared of the temporary files that killed exports left in it and in those two folders.
+std::string PrepareMediaFolder(const std::string& target, bool withStoreFolders)
+{
+    const std::string media = JoinPath(target, kMediaFolderName);
+    MakeFolderIfMissing(media);
+    if (withStoreFolders) {
+        MakeFolderIfMissing(JoinPath(media, "html"));
+        MakeFolderIfMissing(JoinPath(media, "image"));
+    }
+    for (const std::string& folder : {media, JoinPath(media, "html"), JoinPath(media, "image")})
+        RemoveStaleTemporaries(folder);
+    return media;
+}
+
 // Copies every ordinary file of from into to; false when any copy failed. Sets empty when there was none.
 bool CopyOrdinaryFiles(const std::filesystem::path& from, const std::string& to, bool& empty)
 {
@@ -53,10 +69,7 @@ MediaTransferOutcome PlainExport(const std::filesystem::path& programFolder, Rem
     bool failed = false;
     bool nothingMore = false;
     if (!RunTransferWork(ui, [&] {
-        const std::string media = JoinPath(target, kMediaFolderName);
-        MakeFolderIfMissing(media);
-        MakeFolderIfMissing(JoinPath(media, "html"));
-        MakeFolderIfMissing(JoinPath(media, "image"));
+        const std::string media = PrepareMediaFolder(target, true);
         bool empty = false;
         failed = !CopyOrdinaryFiles(HtmlFolder(programFolder), JoinPath(media, "html"), empty);
         if (empty) {
@@ -88,8 +101,7 @@ MediaTransferOutcome CompressedExport(const std::filesystem::path& programFolder
 
     bool failed = false;
     if (!RunTransferWork(ui, [&] {
-        const std::string media = JoinPath(target, kMediaFolderName);
-        MakeFolderIfMissing(media);
+        const std::string media = PrepareMediaFolder(target, false);
         // Both runs are made, as the pages' archive is worth having even when the images' fails.
         const bool pagesFailed =
             RunArchiver(JoinPath(media, "html"), HtmlFolder(programFolder), ArchiveOperation::kAddFolder).code != 0;

@@ -50,6 +50,7 @@ MediaTransferOutcome PlainImport(const std::filesystem::path& programFolder, Rem
     bool failed = false;
     bool nothingMore = false;
     if (!RunTransferWork(ui, [&] {
+        RemoveStaleStoreTemporaries(programFolder);
         bool empty = false;
         failed = !CopyOrdinaryFiles(JoinPath(source, "html"), HtmlFolder(programFolder), empty);
         if (empty) {
@@ -101,6 +102,7 @@ MediaTransferOutcome CompressedImport(const std::filesystem::path& programFolder
 
     bool failed = false;
     if (!RunTransferWork(ui, [&] {
+        RemoveStaleStoreTemporaries(programFolder);
         const bool pagesFailed =
             RunArchiver(pageArchive, HtmlFolder(programFolder), ArchiveOperation::kExtractFolder).code != 0;
         const bool imagesFailed =

@@ -3,6 +3,7 @@
 #include "model/AddListItemUnique.h"
 #include "model/ListingStore.h"
 #include "platform/FileSystem.h"
+#include "platform/TemporaryFiles.h"
 
 #include <system_error>
 
@@ -74,6 +75,7 @@ int DeleteListedPages(const std::filesystem::path& programFolder, const std::vec
                       std::optional<Date> lastDeleted)
 {
     const std::filesystem::path folder = HtmlFolder(programFolder);
+    RemoveStaleTemporaries(folder);
     int deleted = 0;
     for (const std::string& name : PagesCoveredBy(names, lastDeleted)) {
         if (IsPlainFileName(name) && DeleteOrdinaryFile(folder / name))
