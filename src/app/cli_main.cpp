@@ -24,6 +24,7 @@ constexpr std::array kCommands{
     &kUnlhaCommand,
     &kImportCommand,
     &kSurveyCommand,
+    &kSearchCommand,
 };
 
 // A synopsis is the usage, two blanks, then what the command does; the descriptions line up in one

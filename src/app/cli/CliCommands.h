@@ -15,5 +15,6 @@ extern const CliCommand kMediaImportCommand;
 extern const CliCommand kUnlhaCommand;
 extern const CliCommand kImportCommand;
 extern const CliCommand kSurveyCommand;
+extern const CliCommand kSearchCommand;
 
 }  // namespace sorenta::cli

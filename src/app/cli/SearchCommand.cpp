@@ -1,0 +1,73 @@
+// search: every cell of the stored pages whose text holds the query, one line a hit.
+#include "app/cli/CliCommands.h"
+#include "model/ListingStore.h"
+#include "model/SearchText.h"
+#include "store/StoreSearch.h"
+
+#include <cstdio>
+#include <ostream>
+
+namespace sorenta::cli {
+
+namespace {
+
+int RunSearch(CliContext& context, const Arguments& arguments)
+{
+    StoreSearchRequest request;
+    std::optional<std::string> text;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool option = !optionsEnded && argument.starts_with("--");
+        if (option && argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (option) {
+            if (i + 1 >= arguments.size())
+                throw UsageError(argument + " needs a value");
+            const std::string& value = arguments[++i];
+            if (argument == "--region")
+                request.region = ParseRegionArgument(value);
+            else if (argument == "--from")
+                request.from = ParseDateArgument(value);
+            else if (argument == "--to")
+                request.to = ParseDateArgument(value);
+            else
+                throw UsageError("unknown option " + argument);
+            continue;
+        }
+        if (text)
+            throw UsageError("search takes one TEXT (put it in quotes)");
+        text = argument;
+    }
+    if (!text || FoldQuery(*text).empty())
+        throw UsageError("search needs a TEXT that is not blank");
+    if (request.from && request.to && *request.to < *request.from)
+        throw UsageError("--to is before --from");
+    request.text = *text;
+
+    const std::atomic<bool> never{false};
+    const StoreSearchSummary summary = SearchStore(
+        HtmlFolder(context.programFolder), request,
+        [&](const SearchHit& hit) {
+            char hour[8];
+            std::snprintf(hour, sizeof hour, "%02d", hit.hour);
+            context.out << hit.date.ToText() << ' ' << hour << ' ' << RegionAt(hit.region).DisplayName << ' '
+                        << hit.cellText << '\n';
+        },
+        never);
+    context.out.flush();
+    if (summary.pagesSkipped > 0)
+        context.err << "search: " << summary.pagesSkipped << " page(s) could not be read whole and were left out\n";
+    return summary.hits > 0 ? 0 : 1;
+}
+
+}  // namespace
+
+const CliCommand kSearchCommand{
+    "search",
+    "search TEXT [--region N] [--from DATE] [--to DATE]  the stored cells whose text holds TEXT (exit 1: none)",
+    RunSearch};
+
+}  // namespace sorenta::cli
