@@ -4,6 +4,7 @@
 #include "model/SettingsFile.h"
 #include "model/SiteAddress.h"
 #include "platform/gui/MessageBoxes.h"
+#include "viewer/BundledSampleSite.h"
 #include "viewer/MediaStoreTransfer.h"
 #include "viewer/ProgramDialogs.h"
 #include "viewer/QtWebBrowser.h"
@@ -22,6 +23,7 @@ int main(int argc, char* argv[])
 
     const std::filesystem::path programFolder = ProgramFolder();
     const SettingsFile settings(SettingsFilePath(programFolder));
+    const BundledSampleSite sampleSite(ListingsSiteRoot(settings), kDefaultSiteRoot, ExecutableFolder());
     const SystemClock clock;
     QtMessageBoxes boxes;
     ProgramDialogs dialogs(programFolder, settings, clock, boxes);

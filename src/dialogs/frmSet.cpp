@@ -2,11 +2,14 @@
 
 #include "dialogs/DialogGeometry.h"
 #include "model/SettingsKeys.h"
+#include "model/SiteAddress.h"
 #include "platform/gui/MessageBoxes.h"
 #include "platform/gui/JapaneseUiFont.h"
 #include "platform/gui/Twips.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -48,6 +51,23 @@ void SaveOption(const QCheckBox* box, const SettingsFile& settings, SettingKey k
     WriteSettingTruth(settings, key, box->isChecked());
 }
 
+QLineEdit* MakeAddressField(QWidget* parent, QLabel*& label, const char* labelName, const char* name,
+                            const QString& caption, int top)
+{
+    label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(labelName));
+    PlaceInTwips(label, 120, top + 15, 1095, 255);
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    // The settings file gives back at most 255 bytes of a value.
+    field->setMaxLength(255);
+    PlaceInTwips(field, 1230, top, 2625, 285);
+    label->setBuddy(field);
+    return field;
+}
+
+std::string FieldText(const QLineEdit* field) { return field->text().trimmed().toStdString(); }
+
 }  // namespace
 
 frmSet::frmSet(const SettingsFile& settings, std::function<bool()> archiverAvailable, MessageBoxes& boxes,
@@ -76,11 +96,16 @@ frmSet::frmSet(const SettingsFile& settings, std::function<bool()> archiverAvail
     Command1->setAutoDefault(false);
     PlaceInTwips(Command1, 2880, 1560, 975, 375);
 
+    Text1 = MakeAddressField(this, Label1, "Label1", "Text1", QStringLiteral("番組表サイト"), 2040);
+    Text2 = MakeAddressField(this, Label2, "Label2", "Text2", QStringLiteral("天気サイト"), 2400);
+
     setTabOrder(Check1, Check5);
     setTabOrder(Check5, Check3);
     setTabOrder(Check3, Check6);
     setTabOrder(Check6, Check8);
-    setTabOrder(Check8, Command1);
+    setTabOrder(Check8, Text1);
+    setTabOrder(Text1, Text2);
+    setTabOrder(Text2, Command1);
 
     connect(Check1, &QCheckBox::toggled, this, &frmSet::Check1Changed);
     connect(Check6, &QCheckBox::toggled, this, &frmSet::Check6Changed);
@@ -117,6 +142,8 @@ void frmSet::Load()
     ShowOption(Check5, settings_, SettingKey::DeleteOldAtStart);
     ShowOption(Check6, settings_, SettingKey::CompressTransfer);
     ShowOption(Check8, settings_, SettingKey::IepgAddress);
+    Text1->setText(QString::fromStdString(ReadSettingText(settings_, SettingKey::ListingsSite)));
+    Text2->setText(QString::fromStdString(ReadSettingText(settings_, SettingKey::WeatherSite)));
     // Check5 keeps its value even while disabled.
     Check5->setEnabled(Check1->isChecked());
 
@@ -171,8 +198,28 @@ void frmSet::Check6Changed()
     Check6->setChecked(false);
 }
 
+// Refuses an address that the program could not fetch: the message names the field, which takes the
+// focus, and nothing is saved.
+bool frmSet::SiteAddressesAccepted()
+{
+    const std::pair<QLineEdit*, QString> fields[] = {{Text1, QStringLiteral("番組表サイト")},
+                                                     {Text2, QStringLiteral("天気サイト")}};
+    for (const auto& [field, name] : fields) {
+        if (IsSiteAddress(FieldText(field)))
+            continue;
+        boxes_.Inform(this, name + QStringLiteral("のアドレスが正しくありません。\r\n"
+                                                  "http:// または https:// で始まるアドレスを入力してください。"));
+        field->setFocus();
+        field->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void frmSet::Command1Clicked()
 {
+    if (!SiteAddressesAccepted())
+        return;
     const QPoint now = pos();
     const QPoint twips = now == placedPixels_ ? placedTwips_ : QPoint(PixelsToTwips(now.x()), PixelsToTwips(now.y()));
     WriteSetting(settings_, SettingKey::SettingsDialogLeft, twips.x());
@@ -184,6 +231,8 @@ void frmSet::Command1Clicked()
     SaveOption(Check5, settings_, SettingKey::DeleteOldAtStart);
     SaveOption(Check6, settings_, SettingKey::CompressTransfer);
     SaveOption(Check8, settings_, SettingKey::IepgAddress);
+    WriteSetting(settings_, SettingKey::ListingsSite, FieldText(Text1));
+    WriteSetting(settings_, SettingKey::WeatherSite, FieldText(Text2));
     accept();
 }
 

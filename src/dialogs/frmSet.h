@@ -7,13 +7,16 @@
 #include <functional>
 
 class QCheckBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace sorenta {
 
 class MessageBoxes;
 
-// The settings dialog: the options of section "Past" as check boxes, saved only by "終了".
+// The settings dialog: the options of section "Past" as check boxes and the two site addresses of
+// section "Site", saved only by "終了".
 // Its own position is kept in section "Set".
 class frmSet final : public QDialog {
     Q_OBJECT
@@ -33,6 +36,11 @@ public:
     QCheckBox* Check6 = nullptr;
     QCheckBox* Check8 = nullptr;
     QPushButton* Command1 = nullptr;
+    // Below the boxes: the listings site and the weather site (section "Site").
+    QLabel* Label1 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* Text2 = nullptr;
 
     // Set while the boxes are being filled from the file; their handlers do nothing then.
     bool IsLoading() const { return loading_; }
@@ -46,6 +54,7 @@ private:
     void Check1Changed(bool checked);
     void Check6Changed();
     void Command1Clicked();
+    bool SiteAddressesAccepted();
     void FitOuterSize();
 
     SettingsFile settings_;

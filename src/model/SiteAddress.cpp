@@ -52,6 +52,23 @@ std::string WeeklyWeatherAddress(const SettingsFile& settings, RegionIndex regio
     return WeatherSiteRoot(settings) + "/cww/docs/week/" + std::string(RegionAt(region).AreaCode) + ".html";
 }
 
+bool IsSiteAddress(std::string_view address)
+{
+    std::string_view rest = address;
+    if (rest.starts_with("http://"))
+        rest.remove_prefix(7);
+    else if (rest.starts_with("https://"))
+        rest.remove_prefix(8);
+    else
+        return false;
+    if (rest.empty() || rest.front() == '/' || rest.front() == ':')
+        return false;
+    for (const char c : address)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f)
+            return false;
+    return true;
+}
+
 bool IsWebAddress(std::string_view address)
 {
     return address.starts_with("http:") || address.starts_with("https:");

@@ -31,6 +31,10 @@ std::string DailyWeatherAddress(const SettingsFile& settings, RegionIndex region
 // Its weekly forecast page: root + "/cww/docs/week/" + area code + ".html".
 std::string WeeklyWeatherAddress(const SettingsFile& settings, RegionIndex region);
 
+// True for a site's address as the settings dialog accepts it: "http://" or "https://" (lower case, as
+// the fetches require), a host, and no blank or control character.
+bool IsSiteAddress(std::string_view address);
+
 // True for an address that the program fetches: it begins with "http:" or "https:" (exactly, lower case).
 bool IsWebAddress(std::string_view address);
 

@@ -106,5 +106,15 @@ TEST(WebAddress, SchemesAcceptedExactly)
     EXPECT_FALSE(IsWebAddress(""));
 }
 
+TEST_F(ListingModelTest, SiteAddressesOfTheSettingsDialog)
+{
+    for (const char* good : {"http://127.0.0.1:8642", "https://tv.example.jp/", "http://tv.example/listings"})
+        EXPECT_TRUE(IsSiteAddress(good)) << good;
+    for (const char* bad : {"", "tv.example.jp", "ftp://tv.example", "HTTP://tv.example", "http:tv.example",
+                            "http://", "https:///tables", "http://:80", "http://tv example", "http://tv\t.jp",
+                            "javascript:alert(1)", "file:///etc/passwd"})
+        EXPECT_FALSE(IsSiteAddress(bad)) << bad;
+}
+
 }  // namespace
 }  // namespace sorenta

@@ -6,6 +6,8 @@
 #include "support/TempFolder.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -37,6 +39,7 @@ struct Fixture {
     }
     std::string Past(const char* key) const { return settings.ReadIniString("Past", key, "(missing)"); }
     std::string Set(const char* key) const { return settings.ReadIniString("Set", key, "(missing)"); }
+    std::string Site(const char* key) const { return settings.ReadIniString("Site", key, "(missing)"); }
 };
 
 }  // namespace
@@ -257,6 +260,82 @@ private slots:
         QCOMPARE(f.Past(key.toLatin1().constData()), std::string(checked ? "1" : "0"));
     }
 
+    void siteFieldsShowAndSaveTheSiteAddresses()
+    {
+        Fixture f;
+        {
+            auto dialog = f.Open();
+            QCOMPARE(dialog->Label1->text(), QStringLiteral("番組表サイト"));
+            QCOMPARE(dialog->Label2->text(), QStringLiteral("天気サイト"));
+            QCOMPARE(dialog->Text1->text(), QStringLiteral("http://127.0.0.1:8642"));
+            QCOMPARE(dialog->Text2->text(), QStringLiteral("http://127.0.0.1:8642"));
+            // Below every box of the design, the button keeps its place.
+            for (QWidget* control : QList<QWidget*>{dialog->Check8, dialog->Command1})
+                QVERIFY2(dialog->Text1->geometry().top() >= control->geometry().bottom(),
+                         qPrintable(control->objectName()));
+            QVERIFY(dialog->Text2->geometry().top() > dialog->Text1->geometry().bottom());
+            QCOMPARE(dialog->Command1->geometry(), TwipsRect(2880, 1560, 975, 375));
+            QVERIFY(dialog->Text2->isVisible());
+
+            dialog->Text1->setText(QStringLiteral("  https://tv.example.jp/  "));
+            dialog->Text2->setText(QStringLiteral("http://weather.example/"));
+            dialog->Check3->setChecked(false);
+            dialog->Command1->click();
+            QVERIFY(!dialog->isVisible());
+            QVERIFY(f.boxes.shown.isEmpty());
+        }
+        QCOMPARE(f.Site("listings"), std::string("https://tv.example.jp/"));
+        QCOMPARE(f.Site("weather"), std::string("http://weather.example/"));
+        QCOMPARE(f.Past("check3"), std::string("0"));
+
+        auto again = f.Open();
+        QCOMPARE(again->Text1->text(), QStringLiteral("https://tv.example.jp/"));
+        QCOMPARE(again->Text2->text(), QStringLiteral("http://weather.example/"));
+    }
+
+    void nonWebAddressIsRefused_data()
+    {
+        QTest::addColumn<bool>("listings");
+        QTest::addColumn<QString>("address");
+        const std::pair<const char*, const char*> cases[] = {
+            {"empty", ""}, {"no scheme", "tv.example.jp"}, {"ftp", "ftp://tv.example.jp"},
+            {"file", "file:///etc/passwd"}, {"scheme only", "https://"}, {"blank inside", "http://tv .jp"}};
+        for (const bool listings : {true, false})
+            for (const auto& [name, address] : cases)
+                QTest::newRow((std::string(listings ? "listings, " : "weather, ") + name).c_str())
+                    << listings << QString::fromUtf8(address);
+    }
+
+    void nonWebAddressIsRefused()
+    {
+        QFETCH(bool, listings);
+        QFETCH(QString, address);
+        Fixture f;
+        f.settings.WriteIniString("Site", "listings", "http://before.example");
+        f.settings.WriteIniString("Past", "check3", "1");
+        const std::string before = ReadFileBytes(f.settings.Path());
+        auto dialog = f.Open();
+        QLineEdit* field = listings ? dialog->Text1 : dialog->Text2;
+        field->setText(address);
+        dialog->Check3->setChecked(false);
+        dialog->Command1->click();
+
+        QCOMPARE(f.boxes.shown.size(), 1);
+        const QString name = listings ? QStringLiteral("番組表サイト") : QStringLiteral("天気サイト");
+        QCOMPARE(f.boxes.shown.front(), name + QStringLiteral("のアドレスが正しくありません。\r\n"
+                                                             "http:// または https:// で始まるアドレスを入力してください。"));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(field->hasFocus() || !QApplication::focusWidget());
+        QCOMPARE(ReadFileBytes(f.settings.Path()), before);
+
+        // Mended, the same dialog saves.
+        field->setText(QStringLiteral("http://mended.example"));
+        dialog->Command1->click();
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(f.Site(listings ? "listings" : "weather"), std::string("http://mended.example"));
+        QCOMPARE(f.Past("check3"), std::string("0"));
+    }
+
     void outerSizeAndTabOrder()
     {
         Fixture f;
@@ -265,9 +344,11 @@ private slots:
         // need in the font at hand (with a margin of 60 twips).
         QRect around;
         for (QWidget* control : QList<QWidget*>{dialog->Check1, dialog->Check5, dialog->Check3, dialog->Check6,
-                                                dialog->Check8, dialog->Command1}) {
+                                                dialog->Check8, dialog->Command1, dialog->Label1, dialog->Text1,
+                                                dialog->Label2, dialog->Text2}) {
             QVERIFY2(dialog->rect().contains(control->geometry()), qPrintable(control->objectName()));
-            QVERIFY2(control->width() >= control->sizeHint().width() || control == dialog->Command1,
+            QVERIFY2(control->width() >= control->sizeHint().width() || control == dialog->Command1 ||
+                         qobject_cast<QLineEdit*>(control) != nullptr,
                      qPrintable(control->objectName()));
             around = around.united(control->geometry());
         }
@@ -278,10 +359,10 @@ private slots:
         QCOMPARE(outer.height(), std::max(TwipsToPixels(2070), needed.height() + frame.height()));
         QVERIFY(!(dialog->windowFlags() & Qt::WindowMaximizeButtonHint));
         QList<QWidget*> order;
-        for (QWidget* w = dialog->Check1; order.size() < 6; w = w->nextInFocusChain())
+        for (QWidget* w = dialog->Check1; order.size() < 8; w = w->nextInFocusChain())
             order.append(w);
         QCOMPARE(order, (QList<QWidget*>{dialog->Check1, dialog->Check5, dialog->Check3, dialog->Check6,
-                                         dialog->Check8, dialog->Command1}));
+                                         dialog->Check8, dialog->Text1, dialog->Text2, dialog->Command1}));
     }
 };
 
