@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <optional>
 #include <mutex>
 #include <stdexcept>
 
@@ -56,6 +57,8 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 struct HttpClient::Impl {
     CURLM* multi = nullptr;
     std::vector<CURL*> idle;
+    // When transfers are aborted for a stop; set when the stop is first seen.
+    std::optional<std::chrono::steady_clock::time_point> abortAt;
 
     ~Impl()
     {
@@ -80,6 +83,16 @@ HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)), impl
 }
 
 HttpClient::~HttpClient() = default;
+
+bool HttpClient::Aborting()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (stopFlags_.abort != nullptr && stopFlags_.abort->load())
+        impl_->abortAt = std::min(impl_->abortAt.value_or(now), now);
+    else if (stopFlags_.stop != nullptr && stopFlags_.stop->load() && !impl_->abortAt)
+        impl_->abortAt = now + options_.stopGrace;
+    return impl_->abortAt && now >= *impl_->abortAt;
+}
 
 HttpResponse HttpClient::Fetch(const std::string& address)
 {
@@ -118,6 +131,7 @@ void HttpClient::Perform(std::vector<HttpTransfer>& transfers, const std::functi
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, options_.lowSpeedBytes);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.lowSpeedTime.count()));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.transferTimeout.count()));
         curl_easy_setopt(easy, CURLOPT_USERAGENT, options_.userAgent.c_str());
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
         return easy;
@@ -168,21 +182,41 @@ void HttpClient::Perform(std::vector<HttpTransfer>& transfers, const std::functi
         }
     };
 
-    // Ends every transfer in flight; none of them is reported any more.
-    auto failAll = [&](const char* why) {
-        abandoned = true;
+    // Ends every transfer not yet finished as failed; they are still reported, in order, so the
+    // caller sees each failure (unless it has abandoned the rest).
+    auto failRest = [&](const char* why, bool aborted) {
         while (!running.empty()) {
-            running.back()->transfer->response.error = why;
+            HttpResponse& response = running.back()->transfer->response;
+            response.error = why;
+            response.aborted = aborted;
+            finished[running.back()->index] = 1;
+            release(running.back().get());
+        }
+        for (; nextStart < count; ++nextStart) {
+            transfers[nextStart].response.error = why;
+            transfers[nextStart].response.aborted = aborted;
+            finished[nextStart] = 1;
+        }
+        report();
+    };
+    auto abandonRest = [&] {
+        while (!running.empty()) {
+            running.back()->transfer->response.error = "abandoned";
             release(running.back().get());
         }
     };
 
+    const bool watched = stopFlags_.stop != nullptr || stopFlags_.abort != nullptr;
+    if (watched && Aborting()) {
+        failRest("aborted for a stop", true);
+        return;
+    }
     fill();
     report();
     while (!running.empty()) {
         int stillRunning = 0;
         if (curl_multi_perform(impl_->multi, &stillRunning) != CURLM_OK) {
-            failAll("the transfer engine failed");
+            failRest("the transfer engine failed", false);
             break;
         }
         int queued = 0;
@@ -202,21 +236,31 @@ void HttpClient::Perform(std::vector<HttpTransfer>& transfers, const std::functi
                 response.error = "the response could not be stored";
             } else {
                 response.error = entry->errorText[0] != '\0' ? entry->errorText : curl_easy_strerror(result);
+                response.timedOut = result == CURLE_OPERATION_TIMEDOUT;
             }
             finished[entry->index] = 1;
             release(entry);
         }
         report();
         if (abandoned) {
-            failAll("abandoned");
+            abandonRest();
+            break;
+        }
+        if (watched && Aborting()) {
+            failRest("aborted for a stop", true);
             break;
         }
         fill();
         report();
         if (running.empty())
             break;
-        if (curl_multi_poll(impl_->multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
-            failAll("waiting for the network failed");
+        // A stop is read between waits, so the wait is short while one can come.
+        auto wait = std::chrono::milliseconds(watched ? 100 : 1000);
+        if (impl_->abortAt)
+            wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*impl_->abortAt - std::chrono::steady_clock::now()),
+                              std::chrono::milliseconds(0), wait);
+        if (curl_multi_poll(impl_->multi, nullptr, 0, static_cast<int>(wait.count()), nullptr) != CURLM_OK) {
+            failRest("waiting for the network failed", false);
             break;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -15,6 +16,10 @@ struct HttpOptions {
     // A transfer that moves fewer than lowSpeedBytes per second for lowSpeedTime fails.
     long lowSpeedBytes = 1;
     std::chrono::seconds lowSpeedTime{30};
+    // A transfer that has not arrived complete this long after it started fails, however it trickles.
+    std::chrono::milliseconds transferTimeout{120'000};
+    // Transfers still in flight this long after a stop was asked for are aborted.
+    std::chrono::milliseconds stopGrace{5'000};
     long maxRedirects = 5;
     // Connections to the site at once (and transfers in flight).
     int maxConnections = 6;
@@ -33,6 +38,10 @@ struct HttpResponse {
     std::size_t bodyBytes = 0;
     // What went wrong with a transport failure, for diagnostics.
     std::string error;
+    // A transport failure for want of time: the deadline, the low-speed limit or the connect time-out.
+    bool timedOut = false;
+    // A transport failure because a stop was asked for and the grace ran out (or an abort came).
+    bool aborted = false;
 
     bool IsSuccess() const { return completed && status >= 200 && status < 300; }
 };
@@ -44,6 +53,14 @@ struct HttpTransfer {
     std::string address;
     HttpSink sink;  // empty: the body is collected in the response
     HttpResponse response;
+};
+
+// What the client watches for a stop; both flags may be set from another thread or a signal handler.
+// Once `stop` is seen, transfers in flight get stopGrace to finish; once `abort` is seen, none.
+// Transfers asked for after that point fail at once as aborted.
+struct StopFlags {
+    const std::atomic<bool>* stop = nullptr;
+    const std::atomic<bool>* abort = nullptr;
 };
 
 // An HTTP client for one run: its connections are kept alive and reused from one request to the next.
@@ -65,9 +82,15 @@ public:
 
     const HttpOptions& Options() const { return options_; }
 
+    // Watches the flags from now on (they must outlive the client).
+    void WatchStop(StopFlags flags) { stopFlags_ = flags; }
+    // True once transfers are being aborted for a stop.
+    bool Aborting();
+
 private:
     struct Impl;
     HttpOptions options_;
+    StopFlags stopFlags_;
     std::unique_ptr<Impl> impl_;
 };
 

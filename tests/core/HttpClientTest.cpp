@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 
 namespace sorenta {
 namespace {
@@ -175,6 +177,91 @@ TEST(HttpClient, SinkRefusalFailsTheTransfer)
     HttpClient http(QuickOptions());
     http.Perform(transfers);
     EXPECT_FALSE(transfers[0].response.completed);
+}
+
+TEST(HttpClient, ATricklingBodyFailsAtTheDeadline)
+{
+    TestSite site;
+    // A few bytes a second pass the low-speed limit of QuickOptions; only the deadline ends it.
+    site.Set("/trickle.html", TestPage{200, std::string(5000, 't'), Fault::Trickle});
+    site.Set("/fine.html", "fine");
+    HttpOptions options = QuickOptions();
+    options.transferTimeout = std::chrono::milliseconds(1500);
+    HttpClient http(options);
+    const HttpResponse trickled = http.Fetch(site.Root() + "/trickle.html");
+    EXPECT_FALSE(trickled.completed);
+    EXPECT_TRUE(trickled.timedOut) << trickled.error;
+    EXPECT_FALSE(trickled.aborted);
+    EXPECT_FALSE(trickled.error.empty());
+    const HttpResponse fine = http.Fetch(site.Root() + "/fine.html");
+    EXPECT_TRUE(fine.completed);
+    EXPECT_FALSE(fine.timedOut);
+}
+
+// Transfers 0 and 2 are quick, 1 trickles; the stop is asked for when transfer 0 is reported.
+struct StopCase {
+    const char* name;
+    bool abortAtOnce;
+};
+
+TEST(HttpClient, AStopAbortsWhatIsStillInFlightAfterTheGrace)
+{
+    for (const StopCase& c : {StopCase{"stop", false}, StopCase{"abort", true}}) {
+        SCOPED_TRACE(c.name);
+        TestSite site;
+        site.Set("/a", "a");
+        site.Set("/trickle", TestPage{200, std::string(5000, 't'), Fault::Trickle});
+        site.Set("/c", "c");
+        HttpOptions options = QuickOptions();
+        options.stopGrace = std::chrono::milliseconds(400);
+        HttpClient http(options);
+        std::atomic<bool> stop{false};
+        std::atomic<bool> abort{false};
+        http.WatchStop({&stop, &abort});
+        std::vector<HttpTransfer> transfers(3);
+        transfers[0].address = site.Root() + "/a";
+        transfers[1].address = site.Root() + "/trickle";
+        transfers[2].address = site.Root() + "/c";
+        std::vector<std::size_t> reported;
+        http.Perform(transfers, [&](std::size_t index) {
+            reported.push_back(index);
+            if (index == 0)
+                (c.abortAtOnce ? abort : stop).store(true);
+            return true;
+        });
+        EXPECT_EQ(reported, (std::vector<std::size_t>{0, 1, 2}));
+        EXPECT_TRUE(transfers[0].response.completed);
+        EXPECT_FALSE(transfers[1].response.completed);
+        EXPECT_TRUE(transfers[1].response.aborted);
+        EXPECT_FALSE(transfers[1].response.timedOut);
+        EXPECT_TRUE(http.Aborting());
+        // Nothing more is asked of the site once transfers are being aborted.
+        const std::size_t asked = site.Log().size();
+        const HttpResponse later = http.Fetch(site.Root() + "/a");
+        EXPECT_FALSE(later.completed);
+        EXPECT_TRUE(later.aborted);
+        EXPECT_EQ(site.Log().size(), asked);
+    }
+}
+
+TEST(HttpClient, AStopLetsTransfersThatFinishWithinTheGraceComplete)
+{
+    TestSite site;
+    site.SetLatency(std::chrono::milliseconds(100));
+    std::vector<HttpTransfer> transfers(8);
+    for (std::size_t i = 0; i < transfers.size(); ++i) {
+        site.Set("/p" + std::to_string(i), "p");
+        transfers[i].address = site.Root() + "/p" + std::to_string(i);
+    }
+    HttpOptions options = QuickOptions();
+    options.stopGrace = std::chrono::seconds(60);
+    HttpClient http(options);
+    std::atomic<bool> stop{true};
+    http.WatchStop({&stop, nullptr});
+    http.Perform(transfers);
+    for (const HttpTransfer& transfer : transfers)
+        EXPECT_TRUE(transfer.response.completed) << transfer.address;
+    EXPECT_FALSE(http.Aborting());
 }
 
 }  // namespace

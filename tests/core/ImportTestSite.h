@@ -26,6 +26,7 @@ enum class Fault {
     None,
     Truncate,  // a Content-Length, half the body, then the connection is closed
     Stall,     // the headers and nothing more, until the site is stopped
+    Trickle,   // the headers, then the body at a few bytes a second, until the site is stopped
 };
 
 struct TestPage {
@@ -143,6 +144,17 @@ private:
                                                   return false;
                                               sink.write(body.data(), body.size() / 2);
                                               return true;
+                                          });
+            break;
+        case Fault::Trickle:
+            response.set_content_provider(page.body.size(), "text/html",
+                                          [this, body = page.body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                              std::unique_lock lock(mutex_);
+                                              if (released_.wait_for(lock, std::chrono::milliseconds(300),
+                                                                     [this] { return stopping_; }))
+                                                  return false;
+                                              lock.unlock();
+                                              return sink.write(body.data() + offset, 1);
                                           });
             break;
         case Fault::Stall:

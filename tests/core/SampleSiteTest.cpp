@@ -46,7 +46,7 @@ public:
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
-    Fetched Get(const std::string& address, long lowSpeedSeconds = 30)
+    Fetched Get(const std::string& address, long lowSpeedSeconds = 30, long timeoutMs = 0)
     {
         Fetched fetched;
         curl_easy_setopt(handle_, CURLOPT_URL, address.c_str());
@@ -56,6 +56,7 @@ public:
         curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds);
         curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, timeoutMs);
         fetched.code = curl_easy_perform(handle_);
         curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &fetched.status);
         curl_easy_getinfo(handle_, CURLINFO_NUM_CONNECTS, &fetched.newConnections);
@@ -336,6 +337,23 @@ TEST(SampleSiteTest, FaultModesBreakEveryRequestAfterTheGivenCount)
         const int status = site.Stop();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
+}
+
+TEST(SampleSiteTest, TrickleSendsTheBodyAtAByteASecond)
+{
+    SampleSite site({"--today", std::string(kToday), "--fault", "trickle"});
+    Client client;
+    const auto started = std::chrono::steady_clock::now();
+    const Fetched trickled = client.Get(SlotAddress(site, "1113", "tokyo", 5), 30, 2500);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(trickled.code, CURLE_OPERATION_TIMEDOUT) << curl_easy_strerror(trickled.code);
+    EXPECT_EQ(trickled.status, 200);
+    // Headers at once, then a byte a second: the low-speed limit alone would never end it.
+    EXPECT_GE(trickled.body.size(), 1u);
+    EXPECT_LE(trickled.body.size(), 4u);
+    EXPECT_GE(took, std::chrono::milliseconds(2500));
+    const int status = site.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(SampleSiteTest, WeatherAndNewsPagesForTheViewer)

@@ -12,6 +12,8 @@ std::optional<FaultMode> ParseFaultMode(std::string_view word)
         return FaultMode::Reset;
     if (word == "stall")
         return FaultMode::Stall;
+    if (word == "trickle")
+        return FaultMode::Trickle;
     if (word == "http500")
         return FaultMode::Http500;
     return std::nullopt;
@@ -37,6 +39,9 @@ HttpReply FaultPolicy::Apply(HttpReply normal) const
         return normal;
     case FaultMode::Stall:
         normal.action = HttpReply::Action::Stall;
+        return normal;
+    case FaultMode::Trickle:
+        normal.action = HttpReply::Action::Trickle;
         return normal;
     case FaultMode::Http500: {
         HttpReply failure;

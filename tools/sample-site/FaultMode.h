@@ -8,9 +8,9 @@
 
 namespace sorenta::site {
 
-enum class FaultMode { None, Refuse, Reset, Stall, Http500 };
+enum class FaultMode { None, Refuse, Reset, Stall, Trickle, Http500 };
 
-// "none", "refuse", "reset", "stall", "http500"; nothing for any other word.
+// "none", "refuse", "reset", "stall", "trickle", "http500"; nothing for any other word.
 std::optional<FaultMode> ParseFaultMode(std::string_view word);
 
 // Answers the first `after` requests normally and every later one with the fault.

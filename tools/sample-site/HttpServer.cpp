@@ -272,6 +272,15 @@ void HttpServer::HoldOpen(int fd) const
     }
 }
 
+void HttpServer::Trickle(int fd, const std::string& body) const
+{
+    for (const char byte : body) {
+        pollfd stop{stopPipe_[0], POLLIN, 0};
+        if (poll(&stop, 1, 1000) != 0 || !SendAll(fd, std::string_view(&byte, 1)))
+            return;
+    }
+}
+
 void HttpServer::CloseAfterError(int fd)
 {
     // Closing with unread input would reset the connection and could drop the answer before the
@@ -398,6 +407,11 @@ void HttpServer::Serve(int fd)
         case HttpReply::Action::Stall:
             if (SendAll(fd, ResponseHead(reply.status, reply.contentType, reply.body.size(), true)))
                 HoldOpen(fd);
+            Forget(fd);
+            return;
+        case HttpReply::Action::Trickle:
+            if (SendAll(fd, ResponseHead(reply.status, reply.contentType, reply.body.size(), true)))
+                Trickle(fd, reply.body);
             Forget(fd);
             return;
         case HttpReply::Action::Respond:

@@ -28,6 +28,7 @@ struct HttpReply {
         Refuse,        // close the connection without a byte
         CutMidBody,    // headers with the full Content-Length, half the body, then close
         Stall,         // headers, then nothing until the client gives up
+        Trickle,       // headers with the full Content-Length, then the body at one byte a second
     };
     Action action = Action::Respond;
     int status = 200;
@@ -68,6 +69,7 @@ private:
     bool PauseForLatency(std::chrono::steady_clock::time_point arrived) const;
     bool Stopping() const;
     void HoldOpen(int fd) const;
+    void Trickle(int fd, const std::string& body) const;
     void CloseAfterError(int fd);
     void Forget(int fd);
     void ReapFinished();

@@ -6,7 +6,7 @@ namespace sorenta::site {
 
 const char* const kUsage =
     "usage: sample-site [--port N] [--latency-ms N] [--from D] [--to D] [--today yyyy/mm/dd]\n"
-    "                   [--fault none|refuse|reset|stall|http500] [--fault-after N] [--log FILE]\n"
+    "                   [--fault none|refuse|reset|stall|trickle|http500] [--fault-after N] [--log FILE]\n"
     "                   [--short-days LIST] [--probe-length N]\n"
     "       sample-site generate-store DIR [--days N] [--today yyyy/mm/dd]\n"
     "\n"
@@ -16,6 +16,7 @@ const char* const kUsage =
     "  --latency-ms     delay before every response\n"
     "  --fault          after --fault-after N requests, every request: refuse = close without answer,\n"
     "                   reset = headers and half the body, then close, stall = headers only,\n"
+    "                   trickle = headers, then the body at one byte a second,\n"
     "                   http500 = status 500 with a short body\n"
     "  --log            appends the path of every request, one a line\n"
     "  --short-days     comma-separated days (offsets like -1,3 or dates yyyy/mm/dd) that are not offered\n"
@@ -96,7 +97,7 @@ SiteOptions ParseSiteOptions(const std::vector<std::string>& arguments, const Da
         else if (option == "--fault") {
             const std::optional<FaultMode> mode = ParseFaultMode(value);
             if (!mode)
-                throw OptionError("--fault: one of none, refuse, reset, stall, http500: " + value);
+                throw OptionError("--fault: one of none, refuse, reset, stall, trickle, http500: " + value);
             options.fault = *mode;
         } else if (option == "--fault-after")
             options.faultAfter = ReadNumber(option, value, 0, 1'000'000'000);
