@@ -33,7 +33,7 @@ public:
 
     // Converts text; skipLength tells how many input bytes one unconvertible character takes.
     template <typename SkipLength>
-    std::string Run(std::string_view input, SkipLength skipLength)
+    std::string Run(std::string_view input, SkipLength skipLength, bool* lossy = nullptr)
     {
         std::string output;
         output.reserve(input.size() * 2);
@@ -56,6 +56,8 @@ public:
             in += skip;
             inLeft -= skip;
             output.push_back('?');
+            if (lossy != nullptr)
+                *lossy = true;
             iconv(handle_, nullptr, nullptr, nullptr, nullptr);
         }
         return output;
@@ -73,10 +75,25 @@ std::string Utf8ToCp932(std::string_view utf8)
     return converter.Run(utf8, Utf8SequenceLength);
 }
 
-std::string Cp932ToUtf8(std::string_view cp932)
+namespace {
+
+std::string ConvertCp932(std::string_view cp932, bool* lossy)
 {
     Converter converter("UTF-8", "CP932");
-    return converter.Run(cp932, [](unsigned char byte) -> std::size_t { return IsCp932LeadByte(byte) ? 2 : 1; });
+    return converter.Run(cp932, [](unsigned char byte) -> std::size_t { return IsCp932LeadByte(byte) ? 2 : 1; }, lossy);
+}
+
+}  // namespace
+
+std::string Cp932ToUtf8(std::string_view cp932) { return ConvertCp932(cp932, nullptr); }
+
+std::optional<std::string> Cp932ToUtf8Exactly(std::string_view cp932)
+{
+    bool lossy = false;
+    std::string utf8 = ConvertCp932(cp932, &lossy);
+    if (lossy)
+        return std::nullopt;
+    return utf8;
 }
 
 std::string Utf16ToUtf8(std::string_view utf16, Utf16Order order)

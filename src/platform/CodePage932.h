@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,8 @@ namespace sorenta {
 // Characters that the target cannot hold become "?".
 std::string Utf8ToCp932(std::string_view utf8);
 std::string Cp932ToUtf8(std::string_view cp932);
+// Nothing when some of the bytes are not code page 932 text.
+std::optional<std::string> Cp932ToUtf8Exactly(std::string_view cp932);
 
 enum class Utf16Order { LittleEndian, BigEndian };
 

@@ -54,6 +54,24 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 
 }  // namespace
 
+std::string RequestAddress(std::string_view address)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(address.size());
+    for (const char c : address) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F || c == '"' || c == '<' || c == '>' || c == '`' || c == '{' || c == '}') {
+            encoded += '%';
+            encoded += kHex[byte >> 4];
+            encoded += kHex[byte & 0xF];
+        } else {
+            encoded += c;
+        }
+    }
+    return encoded;
+}
+
 struct HttpClient::Impl {
     CURLM* multi = nullptr;
     std::vector<CURL*> idle;
@@ -148,7 +166,8 @@ void HttpClient::Perform(std::vector<HttpTransfer>& transfers, const std::functi
             finished[index] = 1;
             return;
         }
-        curl_easy_setopt(entry->easy, CURLOPT_URL, transfers[index].address.c_str());
+        const std::string wire = RequestAddress(transfers[index].address);
+        curl_easy_setopt(entry->easy, CURLOPT_URL, wire.c_str());
         curl_easy_setopt(entry->easy, CURLOPT_WRITEDATA, entry.get());
         curl_easy_setopt(entry->easy, CURLOPT_PRIVATE, entry.get());
         curl_easy_setopt(entry->easy, CURLOPT_ERRORBUFFER, entry->errorText);

@@ -55,6 +55,11 @@ struct HttpTransfer {
     HttpResponse response;
 };
 
+// The address as it goes on the wire: every byte that an address cannot carry (controls, space,
+// '"', '<', '>', '`', '{', '}', and bytes from 0x7F) percent-encoded, as a browser sends it; a '%'
+// is left alone, so an address that is already encoded stays as it is.
+std::string RequestAddress(std::string_view address);
+
 // What the client watches for a stop; both flags may be set from another thread or a signal handler.
 // Once `stop` is seen, transfers in flight get stopGrace to finish; once `abort` is seen, none.
 // Transfers asked for after that point fail at once as aborted.

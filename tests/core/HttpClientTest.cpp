@@ -179,6 +179,31 @@ TEST(HttpClient, SinkRefusalFailsTheTransfer)
     EXPECT_FALSE(transfers[0].response.completed);
 }
 
+TEST(RequestAddress, EncodesWhatAnAddressCannotCarryAsABrowserDoes)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"http://h/images/a.gif", "http://h/images/a.gif"},
+        {"http://h/images/a b.gif", "http://h/images/a%20b.gif"},
+        {"http://h/images/a%20b.gif", "http://h/images/a%20b.gif"},
+        {"http://h/images/\xE8\xA1\xA8.gif", "http://h/images/%E8%A1%A8.gif"},
+        {"http://h/images/\x95\x5C.gif", "http://h/images/%95\\.gif"},
+        {"http://h/x\"<>`{}\x7F\t.gif", "http://h/x%22%3C%3E%60%7B%7D%7F%09.gif"},
+        {"http://h/q?a=1&b=~'|^#top", "http://h/q?a=1&b=~'|^#top"},
+    };
+    for (const auto& [address, wire] : cases)
+        EXPECT_EQ(RequestAddress(address), wire) << address;
+}
+
+TEST(HttpClient, AddressesWithBlanksAndOtherBytesAreSentEncoded)
+{
+    TestSite site;
+    site.Set("/images/a b.gif", "blank");
+    site.Set("/images/\xE8\xA1\xA8.gif", "kanji");
+    HttpClient http(QuickOptions());
+    EXPECT_EQ(http.Fetch(site.Root() + "/images/a b.gif").body, "blank");
+    EXPECT_EQ(http.Fetch(site.Root() + "/images/\xE8\xA1\xA8.gif").body, "kanji");
+}
+
 TEST(HttpClient, ATricklingBodyFailsAtTheDeadline)
 {
     TestSite site;
