@@ -30,11 +30,16 @@ ImportOutcome ImportRegionDays(const DayImportContext& context, RegionIndex regi
             std::string detail;
             const std::optional<std::size_t> length = PageTextLength(context.http, probe, &detail);
             if (!length) {
+                if (context.http.Aborting())
+                    return ImportOutcome::Stopped;
                 context.Fail(std::move(detail));
                 return ImportOutcome::Failed;
             }
-            if (*length >= kOfferedPageLength && !WriteDayPage(context, region, day, page))
-                return ImportOutcome::Failed;
+            if (*length >= kOfferedPageLength) {
+                const ImportOutcome written = WriteDayPage(context, region, day, page);
+                if (written != ImportOutcome::Completed)
+                    return written;
+            }
         }
         if (context.stopRequested.load())
             return ImportOutcome::Stopped;

@@ -26,6 +26,7 @@ ImportOutcome ImportRun::Run(RegionIndex chosenRegion)
     RemoveStaleStoreTemporaries(programFolder_);
 
     HttpClient http(httpOptions_);
+    http.WatchStop({&stopRequested_, &abortRequested_});
     const DayImportContext context{programFolder_, settings_, clock_, http, onCaption_, stopRequested_, &failureDetail_};
     for (RegionIndex region = 1; region <= kRegionCount; ++region) {
         if (region == chosenRegion || ReadRegionMarkedForImport(settings_, region)) {

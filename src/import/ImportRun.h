@@ -24,11 +24,19 @@ public:
 
     // Imports every region whose "Ken" value is exactly "True", and chosenRegion, each once, in index
     // order, over one set of kept-alive connections. Callable off the UI thread. Returns when done,
-    // stopped (after the current day) or failed (the site could not be asked, or a page file could not
-    // be written: the rest of the run would fail the same way). Missing store folders are made.
+    // stopped (after the current day, or without it when its transfers have not finished within the
+    // grace after the stop) or failed (the site could not be asked, or a page file could not be
+    // written: the rest of the run would fail the same way). Missing store folders are made.
     ImportOutcome Run(RegionIndex chosenRegion);
 
+    // Both are safe from any thread and from a signal handler.
     void RequestStop() { stopRequested_.store(true); }
+    // A stop that aborts the transfers in flight at once: the current day is not written.
+    void RequestAbort()
+    {
+        abortRequested_.store(true);
+        stopRequested_.store(true);
+    }
     bool StopRequested() const { return stopRequested_.load(); }
 
     // What went wrong in a failed run (an address or a file and the reason), for diagnostics.
@@ -41,6 +49,7 @@ private:
     std::function<void(const std::string&)> onCaption_;
     HttpOptions httpOptions_;
     std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> abortRequested_{false};
     std::string failureDetail_;
 };
 

@@ -20,12 +20,13 @@ constexpr std::string_view kMarkImages[] = {"/images/mark/shuwa.gif", "/images/m
 
 }  // namespace
 
-bool WriteDayPage(const DayImportContext& context, RegionIndex region, const Date& day, const std::filesystem::path& page)
+ImportOutcome WriteDayPage(const DayImportContext& context, RegionIndex region, const Date& day,
+                           const std::filesystem::path& page)
 {
     AtomicFileWriter writer(page, FileSync::kFile);
     if (!writer.IsOpen()) {
         context.Fail(page.string() + ": the page file cannot be created");
-        return false;
+        return ImportOutcome::Failed;
     }
     std::vector<std::string> imageList;
     std::vector<std::string> imagePaths;
@@ -36,8 +37,13 @@ bool WriteDayPage(const DayImportContext& context, RegionIndex region, const Dat
         slots[i].address = SitePageAddress(context.settings, region, day, SlotStartHours[i]);
     context.onCaption(EditingCaption(region, day, SlotStartHours[0]));
     bool failed = false;
+    bool aborted = false;
     context.http.Perform(slots, [&](std::size_t i) {
         HttpResponse& response = slots[i].response;
+        if (response.aborted) {
+            aborted = true;
+            return false;
+        }
         if (!IsSiteAnswer(response)) {
             context.Fail(DescribeFailure(slots[i].address, response));
             failed = true;
@@ -58,11 +64,13 @@ bool WriteDayPage(const DayImportContext& context, RegionIndex region, const Dat
             context.onCaption(EditingCaption(region, day, SlotStartHours[i + 1]));
         return true;
     });
+    if (aborted)
+        return ImportOutcome::Stopped;
     if (failed)
-        return false;
-    if (!writer.Append(kPageTrailer) || !writer.Commit()) {
+        return ImportOutcome::Failed;
+    if (!writer.Append(kPageTrailer)) {
         context.Fail(page.string() + ": the page file cannot be written");
-        return false;
+        return ImportOutcome::Failed;
     }
 
     const std::string root = ListingsSiteRoot(context.settings);
@@ -72,9 +80,20 @@ bool WriteDayPage(const DayImportContext& context, RegionIndex region, const Dat
         images.push_back(root + "/" + entry);
     for (std::string_view mark : kMarkImages)
         images.push_back(root + std::string(mark));
-    FetchImages(context.http, ImageFolder(context.programFolder), images);
+    const ImageFetchResult fetched = FetchImages(context.http, ImageFolder(context.programFolder), images);
+    if (fetched.aborted)
+        return ImportOutcome::Stopped;
+    if (fetched.timedOut) {
+        context.Fail(fetched.detail);
+        return ImportOutcome::Failed;
+    }
+    // The page is in place only once its images are, so a day cut short leaves the earlier page.
+    if (!writer.Commit()) {
+        context.Fail(page.string() + ": the page file cannot be written");
+        return ImportOutcome::Failed;
+    }
     ShareCaseVariants(ImageFolder(context.programFolder), root, imageList, imagePaths);
-    return true;
+    return ImportOutcome::Completed;
 }
 
 }  // namespace sorenta

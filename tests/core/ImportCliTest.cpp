@@ -212,5 +212,30 @@ TEST_F(ImportCliTest, CtrlCStopsAfterTheCurrentDay)
     EXPECT_TRUE(std::filesystem::exists(PagePath(kToday.AddDays(-1))));
 }
 
+TEST_F(ImportCliTest, ASecondCtrlCEndsTheRunAtOnceAndLeavesNoHalfWrittenFile)
+{
+    // Yesterday's slot page of hour 13 trickles, so the day in progress never finishes by itself.
+    const Date yesterday = kToday.AddDays(-1);
+    OfferDay(yesterday);
+    site.Set(SitePageAddress(settings, kTokyo, yesterday, 13).substr(site.Root().size()),
+             testing::TestPage{200, MakeSlotPage(13, {}), testing::Fault::Trickle});
+    settings.WriteIniString("Past", "check3", "0");
+    WriteFileBytes(PagePath(yesterday), "earlier page");
+    RunningCli cli({"--home", home.path().string(), "import", "--region", "8", "--today", "2026/12/30"});
+    ASSERT_TRUE(cli.WaitFor("2026/12/29-5を編集中\n")) << cli.Err();
+    cli.Signal(SIGINT);
+    ASSERT_TRUE(cli.WaitFor("Ctrl-C again")) << cli.Err();
+    cli.Signal(SIGINT);
+    EXPECT_EQ(cli.Wait(), 128 + SIGINT) << cli.Err();
+    EXPECT_NE(cli.Err().find("import: stopped"), std::string::npos) << cli.Err();
+
+    EXPECT_EQ(ReadFileBytes(PagePath(yesterday)), "earlier page");
+    EXPECT_EQ(ListOrdinaryFiles(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, yesterday)}));
+    EXPECT_EQ(SortedFolderEntries(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, yesterday)}));
+    EXPECT_TRUE(SortedFolderEntries(ImageFolder(home.path())).empty());
+    for (const std::string& path : site.Paths())
+        EXPECT_EQ(path.find("/tables/1230/"), std::string::npos) << path;
+}
+
 }  // namespace
 }  // namespace sorenta

@@ -58,13 +58,11 @@ protected:
 
     ImportOutcome Import(RegionIndex chosen)
     {
-        HttpOptions options;
-        options.lowSpeedTime = std::chrono::seconds(1);
         ImportRun run(home.path(), settings, clock, [&](const std::string& caption) {
             captions.push_back(caption);
             if (onCaption)
                 onCaption(*currentRun, caption);
-        }, options);
+        }, httpOptions);
         currentRun = &run;
         const ImportOutcome outcome = run.Run(chosen);
         failureDetail = run.FailureDetail();
@@ -90,6 +88,11 @@ protected:
     std::function<void(ImportRun&, const std::string&)> onCaption;
     ImportRun* currentRun = nullptr;
     std::string failureDetail;
+    HttpOptions httpOptions = [] {
+        HttpOptions options;
+        options.lowSpeedTime = std::chrono::seconds(1);
+        return options;
+    }();
 };
 
 TEST_F(ImportTest, StoredPageIsTheRewrittenSectionsAndTheTrailer)
@@ -349,6 +352,54 @@ TEST_F(ImportTest, StopDuringADayCompletesThatDay)
     EXPECT_EQ(captions.back(), EditingCaption(kTokyo, yesterday, 25));
 }
 
+// A slot page or an image of yesterday trickles; a stop (or an abort) is asked for once the day's
+// slot pages are on their way. The transfers never finish, so after the grace they are aborted: the
+// run ends stopped, yesterday keeps its earlier page and image, and no temporary file is left.
+TEST_F(ImportTest, StopDuringATrickleAbortsTheDayAfterTheGrace)
+{
+    struct Case {
+        const char* name;
+        bool image;  // the image trickles, else the slot page of hour 13
+        bool abort;  // RequestAbort instead of RequestStop
+    };
+    const Date yesterday = today.AddDays(-1);
+    settings.WriteIniString("Past", "check3", "0");
+    settings.WriteIniString("Ken", "kanagawa", "True");
+    httpOptions.stopGrace = std::chrono::milliseconds(300);
+    for (const Case& c : {Case{"slot, stop", false, false}, Case{"image, stop", true, false},
+                          Case{"slot, abort", false, true}}) {
+        SCOPED_TRACE(c.name);
+        TestSite fresh;
+        settings.WriteIniString("Site", "listings", fresh.Root());
+        for (int hour : SlotStartHours)
+            fresh.Set(SitePageAddress(settings, kTokyo, yesterday, hour).substr(fresh.Root().size()),
+                      MakeSlotPage(hour, {"images/ch/nhk.gif"}));
+        fresh.Set("/images/ch/nhk.gif", MakeImage("new"));
+        if (c.image)
+            fresh.Set("/images/ch/nhk.gif", TestPage{200, MakeImage("new"), Fault::Trickle});
+        else
+            fresh.Set(SitePageAddress(settings, kTokyo, yesterday, 13).substr(fresh.Root().size()),
+                      TestPage{200, MakeSlotPage(13, {}), Fault::Trickle});
+        std::filesystem::remove_all(HtmlFolder(home.path()));
+        std::filesystem::remove_all(ImageFolder(home.path()));
+        WriteFileBytes(PagePath(kTokyo, yesterday), "earlier page");
+        WriteFileBytes(ImageFolder(home.path()) / "nhk.gif", "earlier image");
+        onCaption = [&](ImportRun& run, const std::string& caption) {
+            if (caption == EditingCaption(kTokyo, yesterday, 5))
+                c.abort ? run.RequestAbort() : run.RequestStop();
+        };
+
+        EXPECT_EQ(Import(kTokyo), ImportOutcome::Stopped) << failureDetail;
+        EXPECT_EQ(SortedFolderEntries(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, yesterday)}));
+        EXPECT_EQ(ReadFileBytes(PagePath(kTokyo, yesterday)), "earlier page");
+        EXPECT_EQ(SortedFolderEntries(ImageFolder(home.path())), (std::vector<std::string>{"nhk.gif"}));
+        EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "nhk.gif"), "earlier image");
+        for (const std::string& path : fresh.Paths())
+            EXPECT_TRUE(path.find("/tables/1230/") == std::string::npos && path.find("/kanagawa/") == std::string::npos)
+                << path;
+    }
+}
+
 TEST_F(ImportTest, StopAskedBeforeTheRunIsNotLost)
 {
     // The flag is read after region 1 already, so nothing is imported.
@@ -363,18 +414,23 @@ TEST_F(ImportTest, FailureEndsTheRunAndKeepsTheEarlierPageAndImages)
 {
     struct Case {
         const char* name;
-        int hour;  // the slot page that fails; 0: the probe
+        int hour;  // the slot page that fails; 0: the probe, -1: the image
         TestPage failure;
     };
     const std::string body = MakeSlotPage(5, {});
     const std::vector<Case> cases{
         {"probe truncated", 0, TestPage{200, body, Fault::Truncate}},
         {"probe stalls", 0, TestPage{200, body, Fault::Stall}},
+        {"probe trickles", 0, TestPage{200, body, Fault::Trickle}},
         {"probe server error", 0, TestPage{500, "error"}},
         {"slot truncated", 17, TestPage{200, body, Fault::Truncate}},
         {"slot stalls", 9, TestPage{200, body, Fault::Stall}},
+        {"slot trickles", 13, TestPage{200, body, Fault::Trickle}},
         {"slot server error", 25, TestPage{503, "busy"}},
+        {"image trickles", -1, TestPage{200, MakeImage("new"), Fault::Trickle}},
     };
+    // A trickle passes the low-speed limit; the deadline of every transfer ends it.
+    httpOptions.transferTimeout = std::chrono::milliseconds(1500);
     settings.WriteIniString("Past", "check3", "0");
     settings.WriteIniString("Ken", "kanagawa", "True");
     for (const Case& c : cases) {
@@ -386,7 +442,8 @@ TEST_F(ImportTest, FailureEndsTheRunAndKeepsTheEarlierPageAndImages)
             fresh.Set(SitePageAddress(settings, kTokyo, today, hour).substr(root.size()),
                       MakeSlotPage(hour, {"images/ch/nhk.gif"}));
         fresh.Set("/images/ch/nhk.gif", MakeImage("new"));
-        const std::string failing = SitePageAddress(settings, kTokyo, today, c.hour == 0 ? 5 : c.hour).substr(root.size());
+        const std::string failing = c.hour < 0 ? std::string("/images/ch/nhk.gif")
+                                               : SitePageAddress(settings, kTokyo, today, c.hour == 0 ? 5 : c.hour).substr(root.size());
         fresh.Set(failing, c.failure);
         std::filesystem::remove_all(HtmlFolder(home.path()));
         WriteFileBytes(PagePath(kTokyo, today), "earlier page");
@@ -399,8 +456,9 @@ TEST_F(ImportTest, FailureEndsTheRunAndKeepsTheEarlierPageAndImages)
         EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "nhk.gif"), "earlier image");
         EXPECT_EQ(SortedFolderEntries(ImageFolder(home.path())), (std::vector<std::string>{"nhk.gif"}));
         // Nothing after the failing day was asked for.
-        EXPECT_TRUE(PathsContaining("/tables/1231/").empty());
-        EXPECT_TRUE(PathsContaining("/kanagawa/").empty());
+        for (const std::string& path : fresh.Paths())
+            EXPECT_TRUE(path.find("/tables/1231/") == std::string::npos && path.find("/kanagawa/") == std::string::npos)
+                << path;
     }
 }
 

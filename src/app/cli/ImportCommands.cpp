@@ -8,6 +8,7 @@
 #include <atomic>
 #include <csignal>
 #include <ostream>
+#include <unistd.h>
 
 namespace sorenta::cli {
 
@@ -17,12 +18,23 @@ constexpr const char* kNoRegionMessage = "まず地域を指定してくださ�
 
 // The run that Ctrl-C asks to stop; only the signal handler and RunImport touch it.
 std::atomic<ImportRun*> interruptedRun{nullptr};
-static_assert(std::atomic<ImportRun*>::is_always_lock_free);
+std::atomic<int> interruptions{0};
+static_assert(std::atomic<ImportRun*>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
+// The first Ctrl-C asks for a stop after the current day; the second aborts the transfers at once, and
+// the run then ends without writing the day (its temporary files are removed on the way out). From
+// then on Ctrl-C has its default effect again.
 extern "C" void AskRunToStop(int)
 {
+    const int count = interruptions.fetch_add(1) + 1;
     if (ImportRun* run = interruptedRun.load())
-        run->RequestStop();
+        count == 1 ? run->RequestStop() : run->RequestAbort();
+    if (count == 1) {
+        static constexpr char kNotice[] = "import: stopping after the current day (Ctrl-C again ends the run at once)\n";
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kNotice, sizeof kNotice - 1);
+    } else {
+        std::signal(SIGINT, SIG_DFL);
+    }
 }
 
 // A caption or message on one line: each CR LF becomes a blank.
@@ -83,11 +95,10 @@ int RunImport(CliContext& context, const Arguments& arguments)
     ImportRun run(context.programFolder, context.settings, options.ClockOr(context.clock),
                   [&](const std::string& caption) { context.err << OneLine(caption) << std::endl; });
 
-    // The first Ctrl-C asks for a stop after the current day; a second one ends the program at once.
     struct sigaction action {};
     action.sa_handler = &AskRunToStop;
-    action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
+    interruptions.store(0);
     struct sigaction previous {};
     interruptedRun.store(&run);
     sigaction(SIGINT, &action, &previous);
@@ -100,7 +111,8 @@ int RunImport(CliContext& context, const Arguments& arguments)
         return 0;
     case ImportOutcome::Stopped:
         context.err << "import: stopped" << std::endl;
-        return 0;
+        // Ended by a second Ctrl-C: the status a shell expects of an interrupted command.
+        return interruptions.load() >= 2 ? 128 + SIGINT : 0;
     case ImportOutcome::Failed:
         break;
     }
