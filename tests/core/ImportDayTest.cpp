@@ -531,9 +531,27 @@ TEST(ImageFileName, AcceptsOnlyPlainNamesOfWebAddresses)
                           Case{"http://site/images/", ""}, Case{"http://site/images/.", ""},
                           Case{"http://site/images/..", ""}, Case{"http://site/images/a\\b.gif", ""},
                           Case{"http://site/images/..\\..\\x.gif", ""}, Case{"http://site/images/c:x.gif", ""},
-                          Case{"http://site/images/a\nb.gif", ""}, Case{"http://site/images/..gif", "..gif"}}) {
+                          Case{"http://site/images/a\nb.gif", ""}, Case{"http://site/images/..gif", "..gif"},
+                          // The name a browser showing the stored page asks the file system for.
+                          Case{"http://site/images/\x95\x5C.gif", "\xE8\xA1\xA8.gif"},
+                          Case{"http://site/images/\x83\x5C\x83\x5C.gif", "\xE3\x82\xBD\xE3\x82\xBD.gif"},
+                          Case{"http://site/images/a b.gif", "a b.gif"}, Case{"http://site/images/c%20d.gif", "c d.gif"},
+                          Case{"http://site/images/e%E8%A1%A8.gif", "e\xE8\xA1\xA8.gif"},
+                          Case{"http://site/images/x.gif?v=2", "x.gif"}, Case{"http://site/images/h#i.gif", "h"},
+                          Case{"http://site/images/\xFF\xFE.gif", "\xFF\xFE.gif"},
+                          Case{"http://site/images/a%2Fb.gif", ""}, Case{"http://site/images/%2E%2E", ""},
+                          Case{"http://site/images/a%00.gif", ""}, Case{"http://site/images/a%5Cb.gif", ""},
+                          Case{"http://site/images/?x", ""}}) {
         EXPECT_EQ(ImageFileName(c.address), c.name) << c.address;
     }
+}
+
+TEST(ImageRequestAddress, ThePathInUtf8AndTheQueryAsItIs)
+{
+    EXPECT_EQ(ImageRequestAddress("http://site/images/a.gif"), "http://site/images/a.gif");
+    EXPECT_EQ(ImageRequestAddress("http://site/\x94\xd4\x91\x67/\x95\x5C.gif?n=\x95\x5C"),
+              "http://site/\xE7\x95\xAA\xE7\xB5\x84/\xE8\xA1\xA8.gif?n=\x95\x5C");
+    EXPECT_EQ(ImageRequestAddress("http://site/images/\xFF.gif"), "http://site/images/\xFF.gif");
 }
 
 TEST(FetchImage, StoresUnderTheLastSegmentAndRefusesBadNames)
@@ -549,6 +567,36 @@ TEST(FetchImage, StoresUnderTheLastSegmentAndRefusesBadNames)
     EXPECT_EQ(FetchImage(http, folder.path(), "HTTP" + site.Root().substr(4) + "/images/mark/koe.gif"), "");
     EXPECT_EQ(site.Paths(), (std::vector<std::string>{"/images/mark/koe.gif"}));
     EXPECT_EQ(ListOrdinaryFiles(folder.path()), (std::vector<std::string>{"koe.gif"}));
+}
+
+TEST(FetchImage, NamesUpToTheLongestTheFileSystemTakes)
+{
+    TempFolder folder;
+    TestSite site;
+    HttpClient http;
+    for (const std::size_t length : {244u, 250u, 255u}) {
+        const std::string name = std::string(length - 4, 'n') + ".gif";
+        site.Set("/images/" + name, MakeImage(std::to_string(length)));
+        EXPECT_EQ(FetchImage(http, folder.path(), site.Root() + "/images/" + name), name);
+        EXPECT_EQ(ReadFileBytes(folder / name), MakeImage(std::to_string(length))) << length;
+    }
+    EXPECT_EQ(ListOrdinaryFiles(folder.path()).size(), 3u);
+    EXPECT_EQ(SortedFolderEntries(folder.path()).size(), 3u);
+}
+
+// A page in Shift_JIS shows "images/表.gif" and "images/a b.gif": the site is asked for them as a
+// browser would ask (the path in UTF-8, percent-encoded), and they are stored under the names the
+// browser asks for when it shows the stored page.
+TEST_F(ImportTest, ImageNamesInCodePage932AndWithBlanksAreStoredAsTheBrowserAsksForThem)
+{
+    const std::string expected = OfferDay(kTokyo, today, {{"images/\x95\x5C.gif", "images/a b.gif"}});
+    site.Set("/images/\xE8\xA1\xA8.gif", MakeImage("hyo"));
+    site.Set("/images/a b.gif", MakeImage("blank"));
+    ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
+    EXPECT_EQ(ReadFileBytes(PagePath(kTokyo, today)), expected);
+    EXPECT_NE(expected.find("../image/\x95\x5C.gif"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "\xE8\xA1\xA8.gif"), MakeImage("hyo"));
+    EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "a b.gif"), MakeImage("blank"));
 }
 
 }  // namespace

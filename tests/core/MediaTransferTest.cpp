@@ -1,5 +1,6 @@
 #include "model/ListingStore.h"
 #include "platform/Unlha.h"
+#include "platform/lzh/LhaReader.h"
 #include "store/MediaPaths.h"
 #include "store/MediaExport.h"
 #include "store/MediaImport.h"
@@ -9,6 +10,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 
 namespace sorenta {
 namespace {
@@ -214,6 +216,32 @@ TEST(RunArchiver, AddsAndExtractsLikeTheCommandLines)
 
     EXPECT_EQ(RunArchiver(temp / "none.lzh", temp / "to", ArchiveOperation::kExtractFolder).code, lzh::kArchiveCannotOpen);
     EXPECT_EQ(RunArchiver(temp / "x", temp / "no folder", ArchiveOperation::kAddFolder).code, lzh::kArchiveCannotOpen);
+}
+
+// The import stores a picture named in code page 932 under its UTF-8 name; on the medium the archive
+// member carries the code page 932 name, and the import from the medium gives the UTF-8 name back.
+TEST_F(MediaTransferTest, JapaneseImageNamesTravelAsCodePage932Members)
+{
+    FillStore();
+    WriteFileBytes(ImageFolder(home) / "\xE8\xA1\xA8.gif", "GIF89a hyo");
+    Compressed(settings);
+    Compressed(otherSettings);
+    ui.answers = {Usb("/Lumadata")};
+    ASSERT_EQ(ExportToMedia(home, settings, folders, ui), MediaTransferOutcome::Done);
+    lzh::LhaReader reader;
+    ASSERT_TRUE(reader.Open(usb / "Lumadata" / "image.lzh"));
+    std::set<std::string> members;
+    for (lzh::MemberInfo member; reader.Next(member);)
+        members.insert(member.storedName);
+    EXPECT_TRUE(members.contains("\x95\x5C.gif"));
+    EXPECT_FALSE(members.contains("\xE8\xA1\xA8.gif"));
+
+    ScriptedTransferUi importUi;
+    importUi.answers = {Usb("/Lumadata")};
+    RememberedFolders otherFolders;
+    ASSERT_EQ(ImportFromMedia(other, otherSettings, otherFolders, importUi), MediaTransferOutcome::Done);
+    EXPECT_EQ(ReadFileBytes(ImageFolder(other) / "\xE8\xA1\xA8.gif"), "GIF89a hyo");
+    EXPECT_EQ(FilesOf(ImageFolder(other)), FilesOf(ImageFolder(home)));
 }
 
 TEST_F(MediaTransferTest, ExportCutsTheTrailingNameExactly)

@@ -73,6 +73,29 @@ private slots:
         QCOMPARE(CountProbes(site.LogLines()), std::size_t(0));
         QVERIFY(!std::filesystem::exists(HtmlFolder(home.path()) / LocalPageName(0, kTokyo, kToday.AddDays(-1))));
     }
+
+    void stopWhileTheSiteTricklesEndsTheRunWithoutTheDay()
+    {
+        // The probe and the first slot page come whole, every later request trickles: the day never
+        // finishes, so the stop aborts it after its grace (which is what lets a closing window close).
+        WorkOnSampleSite fixture({"--fault", "trickle", "--fault-after", "2"});
+        auto& [site, home, settings, clock, work] = fixture;
+        const std::filesystem::path page = HtmlFolder(home.path()) / LocalPageName(0, kTokyo, kToday.AddDays(-1));
+        settings.WriteIniString("Past", "check3", "0");
+        std::filesystem::create_directories(page.parent_path());
+        WriteFileBytes(page, "earlier page");
+        work.StartingImport();
+        const std::string failure = work.Import(kTokyo, [&](const std::string& caption) {
+            if (caption.ends_with("-5を編集中"))
+                work.RequestStop();
+        });
+        QCOMPARE(failure, std::string());
+        QCOMPARE(ReadFileBytes(page), std::string("earlier page"));
+        QCOMPARE(SortedFolderEntries(page.parent_path()), std::vector<std::string>{page.filename().string()});
+        // Nothing of the next day was asked for: its probe is the 05 page of 11/13.
+        for (const std::string& line : site.LogLines())
+            QVERIFY2(line.find("/tables/1113/") == std::string::npos, line.c_str());
+    }
 };
 
 QTEST_GUILESS_MAIN(SiteListingWorkTest)
