@@ -4,6 +4,7 @@
 #include "model/SettingsKeys.h"
 #include "model/SiteAddress.h"
 #include "platform/FileSystem.h"
+#include "platform/gui/AsyncTask.h"
 #include "platform/gui/JapaneseUiFont.h"
 #include "platform/gui/SystemColour.h"
 #include "platform/gui/Twips.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <system_error>
-#include <thread>
 
 namespace sorenta {
 
@@ -56,10 +55,6 @@ QString WeekdayText(const Date& date) { return Q(WeekdayName(date.Weekday())); }
 
 }  // namespace
 
-struct frmSorenta::Worker {
-    std::thread thread;
-};
-
 // The window's side of the store transfer: the folder picker, messages, work off the UI thread.
 class frmSorenta::TransferWindowOfViewer final : public TransferWindow {
 public:
@@ -73,13 +68,7 @@ public:
     void RunWork(const std::function<void()>& work) override
     {
         // The handler waits here while the work runs, and the window keeps painting.
-        QEventLoop loop;
-        std::thread worker([&] {
-            work();
-            QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-        });
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        worker.join();
+        AsyncTask::RunAndWait(work);
     }
     void RefreshViewer() override
     {
@@ -101,8 +90,7 @@ frmSorenta::frmSorenta(ViewerContext context, QWidget* parent)
       dialogs_(context.dialogs),
       work_(context.work),
       transfer_(context.transfer),
-      instanceLock_(QString::fromStdString((programFolder_ / "GetSorenta.lock").string())),
-      worker_(std::make_unique<Worker>())
+      instanceLock_(QString::fromStdString((programFolder_ / "GetSorenta.lock").string()))
 {
     setObjectName(QStringLiteral("frmSorenta"));
     setWindowTitle(QStringLiteral("GetSorenta"));
@@ -114,9 +102,9 @@ frmSorenta::frmSorenta(ViewerContext context, QWidget* parent)
 frmSorenta::~frmSorenta()
 {
     qApp->removeEventFilter(this);
-    if (worker_->thread.joinable()) {
+    if (!running_.isFinished()) {
         work_.RequestStop();
-        worker_->thread.join();
+        running_.waitForFinished();
     }
 }
 
@@ -552,22 +540,20 @@ void frmSorenta::ImportButtonClicked()
     Text1->hide();
     Label5->show();
     importState_ = ImportState::Running;
-    if (worker_->thread.joinable())
-        worker_->thread.join();
     const RegionIndex region = state_.ChosenRegion();
     work_.StartingImport();
-    worker_->thread = std::thread([this, region] {
-        const std::string failure = work_.Import(region, [this](const std::string& caption) {
-            QMetaObject::invokeMethod(this, [this, text = Q(caption)] { Label5->setText(text); }, Qt::QueuedConnection);
-        });
-        QMetaObject::invokeMethod(this, [this, failure] { FinishImport(failure); }, Qt::QueuedConnection);
-    });
+    running_ = AsyncTask::RunThenCallback(
+        this,
+        [this, region] {
+            return work_.Import(region, [this](const std::string& caption) {
+                AsyncTask::Deliver(this, [this, text = Q(caption)] { Label5->setText(text); });
+            });
+        },
+        [this](const std::string& failure) { FinishImport(failure); });
 }
 
 void frmSorenta::FinishImport(const std::string& failureMessage)
 {
-    if (worker_->thread.joinable())
-        worker_->thread.join();
     unsetCursor();
     RefreshDayButtons(clock_.Today());
     GoToCurrentHour();
@@ -588,23 +574,20 @@ void frmSorenta::SurveyButtonClicked()
 {
     EnterBusyMode();
     surveyRunning_ = true;
-    if (worker_->thread.joinable())
-        worker_->thread.join();
     const RegionIndex region = state_.ChosenRegion();
     work_.StartingImport();
-    worker_->thread = std::thread([this, region] {
-        ListingWork::SurveyOutcome outcome = work_.Survey(region, [this](const std::string& progress) {
-            QMetaObject::invokeMethod(
-                this, [this, text = Q(progress)] { Text1->setPlainText(text); }, Qt::QueuedConnection);
-        });
-        QMetaObject::invokeMethod(this, [this, outcome] { FinishSurvey(outcome); }, Qt::QueuedConnection);
-    });
+    running_ = AsyncTask::RunThenCallback(
+        this,
+        [this, region] {
+            return work_.Survey(region, [this](const std::string& progress) {
+                AsyncTask::Deliver(this, [this, text = Q(progress)] { Text1->setPlainText(text); });
+            });
+        },
+        [this](const ListingWork::SurveyOutcome& outcome) { FinishSurvey(outcome); });
 }
 
 void frmSorenta::FinishSurvey(const ListingWork::SurveyOutcome& outcome)
 {
-    if (worker_->thread.joinable())
-        worker_->thread.join();
     LeaveBusyMode();
     SyncAddressBox();
     surveyRunning_ = false;

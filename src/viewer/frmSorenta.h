@@ -11,6 +11,7 @@
 #include "viewer/ViewerDialogs.h"
 #include "viewer/WebBrowser.h"
 
+#include <QFuture>
 #include <QLockFile>
 #include <QWidget>
 #include <array>
@@ -139,9 +140,8 @@ private:
     int transferDepth_ = 0;
     bool closePending_ = false;
     bool unloaded_ = false;
-    // The thread of the running import or survey.
-    struct Worker;
-    std::unique_ptr<Worker> worker_;
+    // The running import or survey, waited for before the window goes.
+    QFuture<void> running_;
 
     // Controls.
     QPushButton* Command1 = nullptr;
