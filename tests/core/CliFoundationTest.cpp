@@ -126,6 +126,42 @@ TEST_F(CliTest, HelpNamesTheProgramFolderInUse)
         << plain.out;
 }
 
+TEST_F(CliTest, OnlyTheNetworkPartLoadsTheNetworkLibraries)
+{
+    const std::string bin = GETSORENTA_BIN_DIR;
+    const ProcessResult cli = RunExecutable("readelf", {"--dynamic", bin + "/getsorenta-cli"});
+    ASSERT_EQ(cli.status, 0) << cli.err;
+    EXPECT_EQ(cli.out.find("libcurl"), std::string::npos) << cli.out;
+    EXPECT_NE(RunExecutable("readelf", {"--dynamic", bin + "/getsorenta-net"}).out.find("libcurl"), std::string::npos);
+}
+
+TEST_F(CliTest, TheCommandsThatTalkToASiteFindTheNetworkPartWhereverItIsInstalled)
+{
+    // A region out of range is refused by the command itself, so status 2 says the network part ran it.
+    TempFolder copies;
+    auto copy = [&](const char* program, const std::filesystem::path& to) {
+        std::filesystem::create_directories(to.parent_path());
+        std::filesystem::copy_file(std::filesystem::path(GETSORENTA_BIN_DIR) / program, to);
+    };
+    copy("getsorenta-cli", copies / "portable" / "getsorenta-cli");
+    copy("getsorenta-cli", copies / "usr" / "bin" / "getsorenta-cli");
+    copy("getsorenta-net", copies / "usr" / "lib" / "getsorenta" / "getsorenta-net");
+    const std::string folder = home.path().string();
+    for (const char* command : {"survey", "import"}) {
+        SCOPED_TRACE(command);
+        const ProcessResult alone =
+            RunExecutable((copies / "portable" / "getsorenta-cli").string(), {"--home", folder, command, "--region", "99"});
+        EXPECT_EQ(alone.status, 1);
+        EXPECT_NE(alone.err.find("getsorenta-net"), std::string::npos) << alone.err;
+
+        const ProcessResult installed =
+            RunExecutable((copies / "usr" / "bin" / "getsorenta-cli").string(), {"--home", folder, command, "--region", "99"});
+        EXPECT_EQ(installed.status, 2) << installed.err;
+        EXPECT_EQ(installed.err, "getsorenta-cli: REGION must be 0..47: 99\n");
+        EXPECT_EQ(Cli({command, "--region", "99"}).err, installed.err);
+    }
+}
+
 TEST_F(CliTest, HelpDescriptionsStartInOneColumn)
 {
     const ProcessResult r = RunProgram("getsorenta-cli", {"--help"});

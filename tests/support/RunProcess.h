@@ -27,13 +27,14 @@ inline std::string ShellQuote(const std::string& argument)
     return quoted + "'";
 }
 
-// Runs a program of the build's bin folder, with optional standard input, and collects its output.
-inline ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                                const std::string& input = {})
+// Runs an executable (a path, or a name looked up on PATH), with optional standard input, and collects
+// its output.
+inline ProcessResult RunExecutable(const std::string& executable, const std::vector<std::string>& arguments,
+                                   const std::string& input = {})
 {
     TempFolder scratch;
     WriteFileBytes(scratch / "in", input);
-    std::string command = ShellQuote(std::string(GETSORENTA_BIN_DIR) + "/" + program);
+    std::string command = ShellQuote(executable);
     for (const std::string& argument : arguments)
         command += " " + ShellQuote(argument);
     command += " <" + ShellQuote((scratch / "in").string()) + " >" + ShellQuote((scratch / "out").string()) + " 2>"
@@ -44,6 +45,13 @@ inline ProcessResult RunProgram(const std::string& program, const std::vector<st
     result.out = ReadFileBytes(scratch / "out");
     result.err = ReadFileBytes(scratch / "err");
     return result;
+}
+
+// Runs a program of the build's bin folder.
+inline ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                                const std::string& input = {})
+{
+    return RunExecutable(std::string(GETSORENTA_BIN_DIR) + "/" + program, arguments, input);
 }
 
 }  // namespace sorenta

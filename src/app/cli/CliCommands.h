@@ -13,6 +13,14 @@ extern const CliCommand kDeleteCommand;
 extern const CliCommand kMediaExportCommand;
 extern const CliCommand kMediaImportCommand;
 extern const CliCommand kUnlhaCommand;
+
+// The commands that talk to a site. getsorenta-cli hands them to its network part (NetworkPart.cpp
+// starts getsorenta-net), so that the other commands start without loading the network libraries;
+// the network part runs them (ImportCommands.cpp). Both give these synopses.
+inline constexpr const char* kImportSynopsis =
+    "import [--region N] [--today D]  import the listings of the marked and chosen regions";
+inline constexpr const char* kSurveySynopsis =
+    "survey [--region N] [--today D]  report the first and last day the site offers";
 extern const CliCommand kImportCommand;
 extern const CliCommand kSurveyCommand;
 extern const CliCommand kSearchCommand;

@@ -141,9 +141,7 @@ int RunSurvey(CliContext& context, const Arguments& arguments)
 
 }  // namespace
 
-const CliCommand kImportCommand{"import", "import [--region N] [--today D]  import the listings of the marked and chosen regions",
-                                RunImport};
-const CliCommand kSurveyCommand{"survey", "survey [--region N] [--today D]  report the first and last day the site offers",
-                                RunSurvey};
+const CliCommand kImportCommand{"import", kImportSynopsis, RunImport};
+const CliCommand kSurveyCommand{"survey", kSurveySynopsis, RunSurvey};
 
 }  // namespace sorenta::cli

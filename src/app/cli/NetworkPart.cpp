@@ -1,0 +1,67 @@
+#include "app/cli/NetworkPart.h"
+
+#include "app/cli/CliCommands.h"
+#include "model/ProgramFolder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace sorenta::cli {
+
+namespace {
+
+constexpr const char* kNetworkPartName = "getsorenta-net";
+
+int RunImportInNetworkPart(CliContext& context, const Arguments& arguments)
+{
+    return RunInNetworkPart(context, "import", arguments);
+}
+
+int RunSurveyInNetworkPart(CliContext& context, const Arguments& arguments)
+{
+    return RunInNetworkPart(context, "survey", arguments);
+}
+
+}  // namespace
+
+std::filesystem::path LocateNetworkPart(const std::filesystem::path& executableFolder)
+{
+    std::error_code error;
+    for (const std::filesystem::path& candidate :
+         {executableFolder / kNetworkPartName, executableFolder.parent_path() / "lib" / "getsorenta" / kNetworkPartName})
+        if (std::filesystem::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    return {};
+}
+
+int RunInNetworkPart(CliContext& context, std::string_view command, const Arguments& arguments)
+{
+    const std::filesystem::path program = LocateNetworkPart(ExecutableFolder());
+    if (program.empty()) {
+        context.err << "getsorenta-cli: " << command << " needs " << kNetworkPartName << ", which is not installed beside "
+                    << ExecutableFolder().string() << "\n";
+        return 1;
+    }
+    std::vector<std::string> words{program.string(), "--home", context.programFolder.string(), std::string(command)};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    context.out.flush();
+    context.err.flush();
+    std::fflush(nullptr);
+    ::execv(program.c_str(), argv.data());
+    context.err << "getsorenta-cli: cannot start " << program.string() << ": " << std::strerror(errno) << "\n";
+    return 1;
+}
+
+const CliCommand kImportCommand{"import", kImportSynopsis, RunImportInNetworkPart};
+const CliCommand kSurveyCommand{"survey", kSurveySynopsis, RunSurveyInNetworkPart};
+
+}  // namespace sorenta::cli
