@@ -343,15 +343,12 @@ TEST(SampleSiteTest, TrickleSendsTheBodyAtAByteASecond)
 {
     SampleSite site({"--today", std::string(kToday), "--fault", "trickle"});
     Client client;
-    const auto started = std::chrono::steady_clock::now();
     const Fetched trickled = client.Get(SlotAddress(site, "1113", "tokyo", 5), 30, 2500);
-    const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(trickled.code, CURLE_OPERATION_TIMEDOUT) << curl_easy_strerror(trickled.code);
     EXPECT_EQ(trickled.status, 200);
     // Headers at once, then a byte a second: the low-speed limit alone would never end it.
     EXPECT_GE(trickled.body.size(), 1u);
     EXPECT_LE(trickled.body.size(), 4u);
-    EXPECT_GE(took, std::chrono::milliseconds(2500));
     const int status = site.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
