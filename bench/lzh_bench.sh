@@ -3,7 +3,8 @@
 # Debian's archivers and cp, in one run on warm caches:
 #   our "a" against jlha making an -lh5- archive of the same files (sizes and times),
 #   our "e" against the lhasa command extracting the same archive,
-#   the plain export (media-export with check6=0) against cp of the same files.
+#   the plain export (media-export with check6=0), which flushes every copy and folder to the media,
+#   against cp of the same files followed by sync of the copies and their folders; and beside cp alone.
 # Each time is the median of RUNS runs (default 5).
 #   bench/lzh_bench.sh [BUILD_DIR]     (default build; needs getsorenta-cli and sample-site built)
 set -euo pipefail
@@ -88,5 +89,8 @@ export_time=$(median "$cli" --home "$home" media-export "$out/usb")
 diff -r "$out/usb/Lumadata/html" "$home/html" >/dev/null || { echo "lzh_bench: export differs" >&2; exit 1; }
 PREPARE="rm -rf '$out/cp' && mkdir -p '$out/cp/html' '$out/cp/image'"
 cp_time=$(median sh -c "cp '$home'/html/* '$out/cp/html/' && cp '$home'/image/* '$out/cp/image/'")
-echo "  media-export ${export_time}s, cp ${cp_time}s"
-check "export time ours/cp" "$(ratio "$export_time" "$cp_time")" 1.2
+cp_sync_time=$(median sh -c "cp '$home'/html/* '$out/cp/html/' && cp '$home'/image/* '$out/cp/image/' &&
+  sync '$out'/cp/html/* '$out'/cp/image/* '$out/cp/html' '$out/cp/image' '$out/cp' '$out'")
+echo "  media-export ${export_time}s, cp and sync ${cp_sync_time}s, cp alone ${cp_time}s"
+check "export time ours/(cp and sync)" "$(ratio "$export_time" "$cp_sync_time")" 1.2
+echo "  the flush to the media: media-export/cp alone $(ratio "$export_time" "$cp_time")"

@@ -41,13 +41,7 @@ std::filesystem::path RandomTemporaryBeside(const std::filesystem::path& target)
 
 bool SyncFolderOf(const std::filesystem::path& target)
 {
-    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return SyncFolder(target.parent_path().empty() ? "." : target.parent_path());
 }
 
 bool CopyBytes(int in, int out, off_t size)
@@ -84,6 +78,19 @@ bool CopyBytes(int in, int out, off_t size)
 }
 
 }  // namespace
+
+bool SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int result = 0;
+    do
+        result = ::fsync(fd);
+    while (result != 0 && errno == EINTR);
+    ::close(fd);
+    return result == 0;
+}
 
 bool IsProgramTemporaryName(std::string_view fileName)
 {

@@ -62,6 +62,9 @@ private:
     bool failed_ = false;
 };
 
+// Flushes a folder's entries (files renamed or made in it) to the disk; false on failure.
+bool SyncFolder(const std::filesystem::path& folder);
+
 // Copies the ordinary file source over target through a ReplacingFile (an ordinary file's
 // permissions), keeping its access and modification times. False (target as it was) on failure.
 bool CopyFileWithTimes(const std::filesystem::path& source, const std::filesystem::path& target, FileSync sync);

@@ -1,27 +1,22 @@
 #include "store/CopyFileReplacing.h"
 
-#include "platform/FileLayer.h"
-
 #include <algorithm>
 #include <atomic>
+#include <set>
 #include <thread>
 
 namespace sorenta {
 
-bool CopyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target)
+bool CopyFilesReplacing(const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& copies,
+                        FileSync sync)
 {
-    // A copy to or from media is made again from its source after a failure: not flushed file by file.
-    return CopyFileWithTimes(source, target, FileSync::kNone);
-}
-
-bool CopyFilesReplacing(const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& copies)
-{
+    const FileSync eachFile = sync == FileSync::kNone ? FileSync::kNone : FileSync::kFile;
     const unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 4);
     std::atomic<std::size_t> next{0};
     std::atomic<bool> ok{true};
     auto work = [&] {
         for (std::size_t i = next++; i < copies.size(); i = next++)
-            if (!CopyFileReplacing(copies[i].first, copies[i].second))
+            if (!CopyFileWithTimes(copies[i].first, copies[i].second, eachFile))
                 ok = false;
     };
     {
@@ -29,6 +24,14 @@ bool CopyFilesReplacing(const std::vector<std::pair<std::filesystem::path, std::
         for (unsigned t = 1; t < std::min<std::size_t>(threads, copies.size()); ++t)
             pool.emplace_back(work);
         work();
+    }
+    if (sync == FileSync::kFileAndFolder) {
+        std::set<std::filesystem::path> folders;
+        for (const auto& copy : copies)
+            folders.insert(copy.second.parent_path());
+        for (const std::filesystem::path& folder : folders)
+            if (!SyncFolder(folder))
+                ok = false;
     }
     return ok;
 }

@@ -1,18 +1,20 @@
 #pragma once
 
+#include "platform/FileLayer.h"
+
 #include <filesystem>
 #include <utility>
 #include <vector>
 
 namespace sorenta {
 
-// Copies a file to target, replacing a file there: the bytes go to a temporary file beside the target,
-// which is renamed over it once complete, so the target is never left half-written. The modification
-// time is kept. False (target as it was) when any step fails.
-bool CopyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target);
-
-// Copies each (source, target) pair as CopyFileReplacing does, several at a time, since most of a
-// copy's time is spent waiting for the file system; false when any copy failed.
-bool CopyFilesReplacing(const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& copies);
+// Copies each (source, target) pair, replacing a file at target: the bytes go to a temporary file beside
+// the target, renamed over it once complete, so no target is left half-written; modification times are
+// kept. Several copies run at a time, since most of a copy's time is spent waiting for the file system.
+// False when any copy failed (that target as it was). With kFile each copy
+// is on the disk before its rename; kFileAndFolder also flushes each target folder once, after its
+// last copy.
+bool CopyFilesReplacing(const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& copies,
+                        FileSync sync);
 
 }  // namespace sorenta

@@ -23,25 +23,36 @@ constexpr std::string_view kWriteFailed = "書き込みに失敗しました。"
 
 std::string DoneMessage(const std::string& target) { return "「" + target + "」\r\nに書き出しました"; }
 
-// Makes one folder (its parent must exist) unless a folder is there; a failure shows in the copies.
-void MakeFolderIfMissing(const std::string& folder)
+// Makes one folder (its parent must exist) unless a folder is there; true when it made it. A failure
+// shows in the copies.
+bool MakeFolderIfMissing(const std::string& folder)
 {
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error))
-        std::filesystem::create_directory(folder, error);
+    return !std::filesystem::is_directory(folder, error) && std::filesystem::create_directory(folder, error);
 }
+
+// The media folder under a target folder.
+struct MediaFolder {
+    std::string target;
+    std::string path;
+    bool made = false;  // by this export, so the target's entry for it is new
+
+    // Flushes the folder's entries (the archives or the plain form's two folders), and its own entry in
+    // the target when it is new, so the media can be taken out after the completion message.
+    bool Sync() const { return SyncFolder(path) && (!made || SyncFolder(target)); }
+};
 
 // The media folder under target, made when missing (with its html and image folders for the plain
 // form), cleared of the temporary files that killed exports left in it and in those two folders.
-std::string PrepareMediaFolder(const std::string& target, bool withStoreFolders)
+MediaFolder PrepareMediaFolder(const std::string& target, bool withStoreFolders)
 {
-    const std::string media = JoinPath(target, kMediaFolderName);
-    MakeFolderIfMissing(media);
+    MediaFolder media{target, JoinPath(target, kMediaFolderName)};
+    media.made = MakeFolderIfMissing(media.path);
     if (withStoreFolders) {
-        MakeFolderIfMissing(JoinPath(media, "html"));
-        MakeFolderIfMissing(JoinPath(media, "image"));
+        MakeFolderIfMissing(JoinPath(media.path, "html"));
+        MakeFolderIfMissing(JoinPath(media.path, "image"));
     }
-    for (const std::string& folder : {media, JoinPath(media, "html"), JoinPath(media, "image")})
+    for (const std::string& folder : {media.path, JoinPath(media.path, "html"), JoinPath(media.path, "image")})
         RemoveStaleTemporaries(folder);
     return media;
 }
@@ -54,7 +65,8 @@ bool CopyOrdinaryFiles(const std::filesystem::path& from, const std::string& to,
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> copies;
     for (const std::string& name : names)
         copies.emplace_back(from / name, JoinPath(to, name));
-    return CopyFilesReplacing(copies);
+    // The media may be taken out as soon as the export reports: every copy and its folder are on it.
+    return CopyFilesReplacing(copies, FileSync::kFileAndFolder);
 }
 
 MediaTransferOutcome PlainExport(const std::filesystem::path& programFolder, RememberedFolders& folders,
@@ -69,15 +81,16 @@ MediaTransferOutcome PlainExport(const std::filesystem::path& programFolder, Rem
     bool failed = false;
     bool nothingMore = false;
     if (!RunTransferWork(ui, [&] {
-        const std::string media = PrepareMediaFolder(target, true);
+        const MediaFolder media = PrepareMediaFolder(target, true);
         bool empty = false;
-        failed = !CopyOrdinaryFiles(HtmlFolder(programFolder), JoinPath(media, "html"), empty);
+        failed = !CopyOrdinaryFiles(HtmlFolder(programFolder), JoinPath(media.path, "html"), empty);
         if (empty) {
             nothingMore = true;
             return;
         }
-        failed = !CopyOrdinaryFiles(ImageFolder(programFolder), JoinPath(media, "image"), empty) || failed;
+        failed = !CopyOrdinaryFiles(ImageFolder(programFolder), JoinPath(media.path, "image"), empty) || failed;
         nothingMore = empty;
+        failed = !media.Sync() || failed;
     }))
         failed = true;
     if (failed) {
@@ -101,13 +114,13 @@ MediaTransferOutcome CompressedExport(const std::filesystem::path& programFolder
 
     bool failed = false;
     if (!RunTransferWork(ui, [&] {
-        const std::string media = PrepareMediaFolder(target, false);
+        const MediaFolder media = PrepareMediaFolder(target, false);
         // Both runs are made, as the pages' archive is worth having even when the images' fails.
         const bool pagesFailed =
-            RunArchiver(JoinPath(media, "html"), HtmlFolder(programFolder), ArchiveOperation::kAddFolder).code != 0;
+            RunArchiver(JoinPath(media.path, "html"), HtmlFolder(programFolder), ArchiveOperation::kAddFolder).code != 0;
         const bool imagesFailed =
-            RunArchiver(JoinPath(media, "image"), ImageFolder(programFolder), ArchiveOperation::kAddFolder).code != 0;
-        failed = pagesFailed || imagesFailed;
+            RunArchiver(JoinPath(media.path, "image"), ImageFolder(programFolder), ArchiveOperation::kAddFolder).code != 0;
+        failed = pagesFailed || imagesFailed || !media.Sync();
     }))
         failed = true;
     if (failed) {

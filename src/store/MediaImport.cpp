@@ -31,7 +31,8 @@ bool CopyOrdinaryFiles(const std::string& from, const std::filesystem::path& to,
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> copies;
     for (const std::string& name : names)
         copies.emplace_back(JoinPath(from, name), to / name);
-    return CopyFilesReplacing(copies);
+    // The store is read again from the media after a failure: not flushed file by file.
+    return CopyFilesReplacing(copies, FileSync::kNone);
 }
 
 MediaTransferOutcome PlainImport(const std::filesystem::path& programFolder, RememberedFolders& folders,
