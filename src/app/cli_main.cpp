@@ -96,7 +96,7 @@ int main(int argc, char** argv)
                 return 0;
             }
             if (arguments[next] == "--home") {
-                if (next + 1 >= arguments.size())
+                if (next + 1 >= arguments.size() || arguments[next + 1].empty())
                     throw UsageError("--home needs a folder");
                 folder = {std::filesystem::absolute(arguments[next + 1]), ProgramFolderSource::Environment};
                 givenByHome = true;

@@ -97,7 +97,8 @@ TEST_F(CliTest, BadArgumentsGiveOneLineAndStatusTwo)
     const std::vector<std::vector<std::string>> bad{
         {"address", "48", "2003/11/13", "5"}, {"address", "8", "2003-11-13", "5"}, {"address", "8", "2003/11/13"},
         {"pagename", "8", "2003/02/30"},      {"ini", "frobnicate"},              {"nosuchcommand"},
-        {"rewrite", "--bogus"},               {"address", "8", "2003/11/13", "five"}};
+        {"rewrite", "--bogus"},               {"address", "8", "2003/11/13", "five"},
+        {"--home", "", "ini", "get", "Past", "left"}, {"--home"}};
     for (const auto& arguments : bad) {
         SCOPED_TRACE(arguments[0]);
         const ProcessResult r = Cli(arguments);
@@ -106,6 +107,33 @@ TEST_F(CliTest, BadArgumentsGiveOneLineAndStatusTwo)
         ASSERT_FALSE(r.err.empty());
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
+}
+
+TEST_F(CliTest, MediaCommandsTakeTheFolderAsTyped)
+{
+    TempFolder usb;
+    WriteFileBytes(home / "html" / "0820261230.htm", "page");
+    WriteFileBytes(home / "image" / "nhk.gif", "GIF89a");
+    // A trailing separator names the same Lumadata folder, which is not nested again.
+    std::filesystem::create_directories(usb / "Lumadata");
+    for (const std::string& typed : {(usb / "Lumadata").string() + "/", usb.path().string() + "/"}) {
+        SCOPED_TRACE(typed);
+        const ProcessResult r = Cli({"media-export", typed});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadFileBytes(usb / "Lumadata" / "html" / "0820261230.htm"), "page");
+        EXPECT_FALSE(std::filesystem::exists(usb / "Lumadata" / "Lumadata"));
+    }
+
+    // A source that is not there is named, and the run fails; the store is left as it was.
+    TempFolder reader;
+    const std::string missing = (usb / "gone" / "Lumadata").string();
+    const ProcessResult r = RunProgram("getsorenta-cli", {"--home", reader.path().string(), "media-import", missing});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_EQ(r.err, "「" + missing + "」フォルダがありません\n");
+    EXPECT_EQ(SortedFolderEntries(reader.path()), std::vector<std::string>{});
+    EXPECT_EQ(RunProgram("getsorenta-cli", {"--home", reader.path().string(), "media-import", (usb / "Lumadata").string()}).status, 0);
+    EXPECT_EQ(ReadFileBytes(reader / "html" / "0820261230.htm"), "page");
 }
 
 TEST_F(CliTest, HelpListsTheCommands)

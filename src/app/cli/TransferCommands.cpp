@@ -62,7 +62,14 @@ int RunMediaExport(CliContext& context, const Arguments& arguments)
 
 int RunMediaImport(CliContext& context, const Arguments& arguments)
 {
-    CliTransferUi ui(context, FolderArgument(arguments, "media-import"));
+    const std::string source = FolderArgument(arguments, "media-import");
+    // The window's folder picker offers only folders that are there; a typed one may not be.
+    std::error_code missing;
+    if (!std::filesystem::is_directory(source, missing)) {
+        context.err << "「" << source << "」フォルダがありません\n";
+        return 1;
+    }
+    CliTransferUi ui(context, source);
     // The program makes the store's folders when it starts; so does this command.
     std::error_code error;
     std::filesystem::create_directories(HtmlFolder(context.programFolder), error);
