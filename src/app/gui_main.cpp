@@ -3,6 +3,7 @@
 #include "model/ProgramFolder.h"
 #include "model/SettingsFile.h"
 #include "model/SiteAddress.h"
+#include "platform/gui/JapaneseQt.h"
 #include "platform/gui/MessageBoxes.h"
 #include "viewer/BundledSampleSite.h"
 #include "viewer/MediaStoreTransfer.h"
@@ -12,6 +13,7 @@
 #include "viewer/frmSorenta.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
 
@@ -20,6 +22,8 @@ int main(int argc, char* argv[])
     using namespace sorenta;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("GetSorenta"));
+    if (!UseJapaneseForQt(application))
+        std::fputs("getsorenta: Qt's Japanese translations are missing (qt6-translations-l10n)\n", stderr);
 
     const std::filesystem::path programFolder = ProgramFolder();
     const SettingsFile settings(SettingsFilePath(programFolder));
@@ -29,11 +33,20 @@ int main(int argc, char* argv[])
     ProgramDialogs dialogs(programFolder, settings, clock, boxes);
     SiteListingWork work(programFolder, settings, clock);
     MediaStoreTransfer transfer(programFolder, settings);
-    auto* browser = new QtWebBrowser([&settings] { return QString::fromStdString(ListingsSiteRoot(settings)); });
+    const auto listingsRoot = [&settings] { return QString::fromStdString(ListingsSiteRoot(settings)); };
+    auto* browser = new QtWebBrowser({.homeAddress = listingsRoot,
+                                      .programFolder = QString::fromStdString(programFolder.string()),
+                                      .listingsRoot = listingsRoot,
+                                      .downloadFolder = [] {
+                                          const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+                                          return folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::HomeLocation) : folder;
+                                      }});
 
     frmSorenta window(ViewerContext{programFolder, settings, clock, boxes, browser, dialogs, work, transfer});
     if (!window.Load())
         return 0;  // another instance runs
+    QObject::connect(browser, &QtWebBrowser::userNotice, &window,
+                     [&boxes, &window](const QString& text) { boxes.Inform(&window, text); }, Qt::QueuedConnection);
     if (qEnvironmentVariableIsSet("GETSORENTA_STARTUP_PROBE")) {
         // For bench/startup_bench.sh: report the first stored page shown, then end.
         QObject::connect(browser, &QWebEngineView::loadFinished, &window, [browser, &window](bool ok) {

@@ -1,8 +1,20 @@
 #include "viewer/BrowserAddress.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace sorenta {
+
+namespace {
+
+bool IsInside(const QString& path, const QString& folder)
+{
+    const QString cleanFolder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString cleanPath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return cleanPath == cleanFolder || cleanPath.startsWith(cleanFolder + QLatin1Char('/'));
+}
+
+}  // namespace
 
 QUrl BrowserAddress(const QString& text)
 {
@@ -24,6 +36,29 @@ bool ScriptsAllowedFor(const QUrl& address)
         return true;
     // A folder's listing is the browser's own page, drawn by its own script.
     return address.isLocalFile() && QFileInfo(address.toLocalFile()).isDir();
+}
+
+QUrl SiteAddressOfStoreLink(const QUrl& shown, const QUrl& target, const QString& programFolder,
+                            const QString& listingsRoot)
+{
+    if (!shown.isLocalFile() || !target.isLocalFile() || programFolder.isEmpty())
+        return {};
+    if (!IsInside(shown.toLocalFile(), programFolder) || IsInside(target.toLocalFile(), programFolder))
+        return {};
+    QString root = listingsRoot.trimmed();
+    while (root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    QString address = root + target.path(QUrl::FullyEncoded);
+    if (target.hasQuery())
+        address += QLatin1Char('?') + target.query(QUrl::FullyEncoded);
+    if (target.hasFragment())
+        address += QLatin1Char('#') + target.fragment(QUrl::FullyEncoded);
+    const QUrl site(address, QUrl::StrictMode);
+    const QString scheme = site.scheme().toLower();
+    // A root that is no web address leaves the link where it pointed.
+    if (!site.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return {};
+    return site;
 }
 
 }  // namespace sorenta

@@ -13,4 +13,11 @@ QUrl BrowserAddress(const QString& text);
 // and other local files are shown without them.
 bool ScriptsAllowedFor(const QUrl& address);
 
+// Stored pages keep the listings site's root-relative links (/prog/..., /iepg/...), which the browser
+// resolves to file addresses. When the page shown lies in the program folder and the target is a
+// file address outside it, the target is the site's: the same path, query and fragment under the
+// site's root. An empty address otherwise (the navigation goes ahead as asked).
+QUrl SiteAddressOfStoreLink(const QUrl& shown, const QUrl& target, const QString& programFolder,
+                            const QString& listingsRoot);
+
 }  // namespace sorenta

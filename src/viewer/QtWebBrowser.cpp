@@ -2,41 +2,54 @@
 
 #include "platform/gui/Twips.h"
 #include "viewer/BrowserAddress.h"
+#include "viewer/ChannelRowScript.h"
+#include "viewer/DownloadSaver.h"
+#include "viewer/ViewerPage.h"
 
+#include <QFileInfo>
 #include <QWebEngineHistory>
-#include <QWebEnginePage>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 namespace sorenta {
 
 namespace {
 
-class GuardedPage final : public QWebEnginePage {
-public:
-    explicit GuardedPage(QObject* parent) : QWebEnginePage(parent)
-    {
-        // Stored pages show their pictures from ../image/, which needs local files to read local files.
-        settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-        settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-        settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    }
+// A page of our own with the text, one paragraph a line; a data address, so it needs nothing local.
+QUrl NoticePage(const QString& text)
+{
+    QString html = QStringLiteral("<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\">"
+                                  "<title>ページがありません</title><style>"
+                                  "body{font-family:sans-serif;margin:32px;color:#222;background:#fff}"
+                                  "p{font-size:16px;line-height:1.7;margin:0 0 8px}"
+                                  "</style></head><body>");
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        html += QStringLiteral("<p>") + line.toHtmlEscaped() + QStringLiteral("</p>");
+    html += QStringLiteral("</body></html>");
+    return QUrl(QStringLiteral("data:text/html;charset=utf-8;base64,") + QString::fromLatin1(html.toUtf8().toBase64()));
+}
 
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
-    {
-        if (isMainFrame)
-            settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, ScriptsAllowedFor(url));
-        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
-    }
-};
+bool IsMissingFile(const QUrl& address)
+{
+    return address.isLocalFile() && !QFileInfo::exists(address.toLocalFile());
+}
 
 }  // namespace
 
-QtWebBrowser::QtWebBrowser(std::function<QString()> homeAddress, QWidget* parent)
-    : QWebEngineView(parent), homeAddress_(std::move(homeAddress))
+QtWebBrowser::QtWebBrowser(QtWebBrowserSetup setup, QWidget* parent) : QWebEngineView(parent), setup_(std::move(setup))
 {
-    setPage(new GuardedPage(this));
+    auto* page = new ViewerPage(
+        [this](const QUrl& shown, const QUrl& target) {
+            const QString root = setup_.listingsRoot ? setup_.listingsRoot() : QString();
+            return SiteAddressOfStoreLink(StandsFor(shown), target, setup_.programFolder, root);
+        },
+        [this](const QUrl& address) { Load(address); }, this);
+    setPage(page);
+    page->scripts().insert(ChannelRowScript());
+    auto* saver = new DownloadSaver(page, setup_.downloadFolder ? setup_.downloadFolder : [] { return QString(); }, this);
+    connect(saver, &DownloadSaver::finished, this, &QtWebBrowser::userNotice);
     // A blank page at once makes the view create its drawing surface before the window is first
     // shown; one created later makes the window re-create itself above its own message boxes.
     setUrl(QUrl(QStringLiteral("about:blank")));
@@ -44,6 +57,14 @@ QtWebBrowser::QtWebBrowser(std::function<QString()> homeAddress, QWidget* parent
     // request has ended (a redirect ends elsewhere); a late report of the page before does not count.
     connect(this, &QWebEngineView::urlChanged, this, [this](const QUrl& shown) {
         if (shown == requested_)
+            requested_.clear();
+        // A step to another fragment of the page shown loads nothing and ends here.
+        if (!QWebEngineView::page()->isLoading())
+            ScrollToAnchor();
+    });
+    // A load that ends without a page of its own (a download) leaves the view where it was.
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus && info.url() == requested_)
             requested_.clear();
     });
     connect(this, &QWebEngineView::loadStarted, this, [this] { loadStartedSinceRequest_ = !requested_.isEmpty(); });
@@ -58,11 +79,30 @@ QtWebBrowser::QtWebBrowser(std::function<QString()> homeAddress, QWidget* parent
 
 void QtWebBrowser::Load(const QUrl& address)
 {
+    // A local file that is not there: Chromium's error page needs scripts, which local files lack.
+    if (IsMissingFile(address)) {
+        ShowNoticeFor(address, QStringLiteral("次のファイルはありません。\n") + address.toLocalFile());
+        return;
+    }
     page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, ScriptsAllowedFor(address));
     Expect(address);
     anchor_ = address.fragment();
     load(address);
 }
+
+void QtWebBrowser::ShowNotice(const QString& address, const QString& text) { ShowNoticeFor(BrowserAddress(address), text); }
+
+void QtWebBrowser::ShowNoticeFor(const QUrl& address, const QString& text)
+{
+    const QUrl notice = NoticePage(text);
+    notices_.insert(notice, address);
+    page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    Expect(notice);
+    anchor_.clear();
+    load(notice);
+}
+
+QUrl QtWebBrowser::StandsFor(const QUrl& shown) const { return notices_.value(shown, shown); }
 
 void QtWebBrowser::Expect(const QUrl& address)
 {
@@ -74,6 +114,7 @@ void QtWebBrowser::ScrollToAnchor()
 {
     // The browser scrolls to the fragment itself, except when the address is the one it showed
     // before (a stored page that was missing then): that load counts as a reload and keeps the top.
+    // A fragment that names nothing (no row for that hour) shows the top of the page.
     // Our own script, in a world of its own, so it runs while the page's scripts are off.
     if (anchor_.isEmpty() || url().fragment() != anchor_)
         return;
@@ -82,7 +123,7 @@ void QtWebBrowser::ScrollToAnchor()
     QString quoted = name;
     quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
     page()->runJavaScript(QStringLiteral("(function(){var e=document.getElementsByName('%1')[0]||document.getElementById('%1');"
-                                         "if(e)e.scrollIntoView();})()")
+                                         "if(e)e.scrollIntoView();else window.scrollTo(0,0);})()")
                               .arg(quoted),
                           QWebEngineScript::ApplicationWorld);
 }
@@ -110,13 +151,22 @@ bool QtWebBrowser::GoForward()
     return true;
 }
 
-void QtWebBrowser::GoHome() { Load(BrowserAddress(homeAddress_())); }
+void QtWebBrowser::GoHome() { Load(BrowserAddress(setup_.homeAddress ? setup_.homeAddress() : QString())); }
 
-void QtWebBrowser::Refresh2() { reload(); }
+void QtWebBrowser::Refresh2()
+{
+    // A notice stands for a page that was missing: it is asked for again, in case it is there now.
+    const auto notice = notices_.constFind(url());
+    if (notice != notices_.cend() && !IsMissingFile(*notice)) {
+        Load(*notice);
+        return;
+    }
+    reload();
+}
 
 QString QtWebBrowser::LocationURL() const
 {
-    const QUrl shown = requested_.isEmpty() ? url() : requested_;
+    const QUrl shown = StandsFor(requested_.isEmpty() ? url() : requested_);
     // No page shown yet.
     if (shown.toString() == QLatin1String("about:blank"))
         return QString();

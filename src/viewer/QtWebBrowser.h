@@ -2,10 +2,24 @@
 
 #include "viewer/WebBrowser.h"
 
+#include <QHash>
 #include <QWebEngineView>
 #include <functional>
 
 namespace sorenta {
+
+// What the browser needs to know of the program around it.
+struct QtWebBrowserSetup {
+    // The home page, read each time it is asked for.
+    std::function<QString()> homeAddress{};
+    // The folder of the stored pages and images; file addresses outside it that a stored page
+    // navigates to are the listings site's paths.
+    QString programFolder{};
+    // The listings site's root, read at the moment of the click.
+    std::function<QString()> listingsRoot{};
+    // Where downloads are saved, read at each download.
+    std::function<QString()> downloadFolder{};
+};
 
 // The browser of the program: a Chromium view. Local files are shown with scripts off, web pages
 // with scripts on; the setting is switched for every main-frame navigation.
@@ -13,11 +27,11 @@ class QtWebBrowser final : public QWebEngineView, public WebBrowser {
     Q_OBJECT
 
 public:
-    // homeAddress gives the home page each time it is asked for.
-    explicit QtWebBrowser(std::function<QString()> homeAddress, QWidget* parent = nullptr);
+    explicit QtWebBrowser(QtWebBrowserSetup setup, QWidget* parent = nullptr);
 
     void Navigate(const QString& address) override;
     void Navigate2(const QString& address) override;
+    void ShowNotice(const QString& address, const QString& text) override;
     bool GoBack() override;
     bool GoForward() override;
     void GoHome() override;
@@ -28,18 +42,27 @@ public:
     void SetSize(int widthTwips, int heightTwips) override;
     QWidget* Widget() override { return this; }
 
+signals:
+    // A message for the user (a download saved, or one that failed).
+    void userNotice(const QString& text);
+
 private:
     void Load(const QUrl& address);
+    void ShowNoticeFor(const QUrl& address, const QString& text);
     // The address the view is about to show, reported by LocationURL from now on.
     void Expect(const QUrl& address);
     void ScrollToAnchor();
+    // The address a page of the view stands for: a notice's is the stored page it replaces.
+    QUrl StandsFor(const QUrl& shown) const;
 
-    std::function<QString()> homeAddress_;
+    QtWebBrowserSetup setup_;
     // The address asked for, reported until the view reports its own.
     QUrl requested_;
     bool loadStartedSinceRequest_ = false;
     // The fragment of the last address asked for, until its page has loaded.
     QString anchor_;
+    // The notices shown, by their own address, with the address of the page each replaces.
+    QHash<QUrl, QUrl> notices_;
 };
 
 }  // namespace sorenta

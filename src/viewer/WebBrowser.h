@@ -16,6 +16,9 @@ public:
     virtual void Navigate(const QString& address) = 0;
     // As Navigate; a folder's path shows the folder's file listing.
     virtual void Navigate2(const QString& address) = 0;
+    // Shows a short notice in place of the page at address (a stored page that is missing);
+    // LocationURL reports address until the next navigation.
+    virtual void ShowNotice(const QString& address, const QString& text) = 0;
     // False when there is no such step in the history.
     virtual bool GoBack() = 0;
     virtual bool GoForward() = 0;

@@ -1,5 +1,10 @@
 // The real browser view: stored pages as local files with their anchors and pictures, scripts off
-// for local files and on for web pages, the folder listing and the history steps.
+// for local files and on for web pages, the folder listing and the history steps; the site's links
+// of stored pages, downloads, notices for missing pages, and the channel row that stays in view.
+#ifndef Q_MOC_RUN  // moc cannot read <chrono>
+#include "support/SampleSite.h"
+#endif
+#include "support/RunProcess.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
 #include "viewer/BrowserAddress.h"
@@ -11,6 +16,7 @@
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
 #include <QtTest>
 #include <thread>
 #include <unistd.h>
@@ -47,6 +53,30 @@ bool LoadAndWait(QtWebBrowser& browser, const std::function<void()>& start)
     QSignalSpy finished(&browser, &QWebEngineView::loadFinished);
     start();
     return finished.wait(kGenerousMs) && finished.first().first().toBool();
+}
+
+QString Text(QtWebBrowser& browser) { return Evaluate(browser, "document.body ? document.body.innerText : ''").toString(); }
+
+// A real click of the mouse in the middle of the element with the id, once the element is there.
+bool ClickElement(QtWebBrowser& browser, const QString& id)
+{
+    if (!WaitUntil([&] { return Evaluate(browser, QStringLiteral("!!document.getElementById('%1')").arg(id)).toBool(); }, kGenerousMs))
+        return false;
+    const QVariantList centre =
+        Evaluate(browser, QStringLiteral("(function(){var r=document.getElementById('%1').getBoundingClientRect();"
+                                         "return [r.left+r.width/2, r.top+r.height/2];})()")
+                              .arg(id))
+            .toList();
+    if (centre.size() != 2 || browser.focusProxy() == nullptr)
+        return false;
+    QTest::mouseClick(browser.focusProxy(), Qt::LeftButton, {}, QPoint(centre[0].toInt(), centre[1].toInt()));
+    return true;
+}
+
+bool Logged(const SampleSite& site, const std::string& path)
+{
+    const std::vector<std::string> lines = site.LogLines();
+    return std::find(lines.begin(), lines.end(), path) != lines.end();
 }
 
 }  // namespace
@@ -99,7 +129,7 @@ private slots:
 
     void storedPageShowsItsPicturesButRunsNoScript()
     {
-        QtWebBrowser browser([] { return QString(); });
+        QtWebBrowser browser({});
         browser.resize(800, 600);
         browser.show();
         const QString path = QString::fromStdString((folder_ / "html" / "0820031113.htm").string());
@@ -114,7 +144,7 @@ private slots:
 
     void pageStoredAfterItWasMissingStillScrollsToItsAnchor()
     {
-        QtWebBrowser browser([] { return QString(); });
+        QtWebBrowser browser({});
         browser.resize(800, 600);
         browser.show();
         const auto page = folder_ / "html" / "0820031114.htm";
@@ -128,7 +158,7 @@ private slots:
 
     void webPageRunsItsScripts()
     {
-        QtWebBrowser browser([] { return QString(); });
+        QtWebBrowser browser({});
         browser.show();
         const QString address = QStringLiteral("http://127.0.0.1:%1/script.html").arg(port_);
         QVERIFY(LoadAndWait(browser, [&] { browser.Navigate2(address); }));
@@ -157,7 +187,7 @@ private slots:
 
     void folderAddressListsTheFiles()
     {
-        QtWebBrowser browser([this] { return QStringLiteral("http://127.0.0.1:%1/script.html").arg(port_); });
+        QtWebBrowser browser({.homeAddress = [this] { return QStringLiteral("http://127.0.0.1:%1/script.html").arg(port_); }});
         browser.show();
         QVERIFY(!browser.GoBack());
         const QString folder = QString::fromStdString((folder_ / "html").string()) + "/";
@@ -166,6 +196,169 @@ private slots:
                           kGenerousMs));
         QVERIFY(LoadAndWait(browser, [&] { browser.GoHome(); }));
         QCOMPARE(browser.LocationURL(), QStringLiteral("http://127.0.0.1:%1/script.html").arg(port_));
+    }
+
+    void linksOfStoredPagesOpenOnTheListingsSite()
+    {
+        SampleSite site({"--today", "2003/11/13"});
+        const QString root = QString::fromStdString(site.RootAddress());
+        const auto page = folder_ / "html" / "0820031115.htm";
+        WriteFileBytes(page, "<html><head><meta charset=\"utf-8\"><title>links</title></head><body>"
+                             "<a id=\"prog\" href=\"/prog/tokyo/1113/0-300.html\">prog</a><br>"
+                             "<a id=\"query\" href=\"/prog/tokyo/1113/0-310.html?from=store\">query</a><br>"
+                             "<a id=\"window\" href=\"/prog/tokyo/1113/0-325.html\" target=\"_blank\">window</a><br>"
+                             "<a id=\"stored\" href=\"0820031113.htm#L12\">stored</a>"
+                             "</body></html>");
+        QString siteRoot = root;
+        QtWebBrowser browser({.programFolder = QString::fromStdString(folder_.path().string()),
+                              .listingsRoot = [&siteRoot] { return siteRoot; }});
+        browser.resize(800, 600);
+        browser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&browser));
+        const QString path = QString::fromStdString(page.string());
+
+        struct Case {
+            QString id;
+            QString address;  // where the view ends
+            std::string logged;  // what the site sees; empty: nothing
+        };
+        const Case cases[] = {
+            {"prog", root + "/prog/tokyo/1113/0-300.html", "/prog/tokyo/1113/0-300.html"},
+            {"query", root + "/prog/tokyo/1113/0-310.html?from=store", "/prog/tokyo/1113/0-310.html"},
+            {"window", root + "/prog/tokyo/1113/0-325.html", "/prog/tokyo/1113/0-325.html"},
+            {"stored", QUrl::fromLocalFile(QString::fromStdString((folder_ / "html" / "0820031113.htm").string())).toString() + "#L12", {}},
+        };
+        for (const Case& link : cases) {
+            QVERIFY(LoadAndWait(browser, [&] { browser.Navigate(path); }));
+            QVERIFY(ClickElement(browser, link.id));
+            QVERIFY2(WaitUntil([&] { return browser.url().toString() == link.address && browser.LocationURL() == link.address; }, kGenerousMs),
+                     qPrintable(link.id + ": " + browser.LocationURL()));
+            if (link.logged.empty())
+                continue;
+            // The programme's page from the site, with scripts on as for any web page.
+            QVERIFY2(WaitUntil([&] { return Logged(site, link.logged); }, kGenerousMs), qPrintable(link.id));
+            QVERIFY(WaitUntil([&] { return browser.LocationName().contains("まるごとテレビ番組表"); }, kGenerousMs));
+            QVERIFY(browser.page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
+        }
+
+        // The root is read at the moment of the click.
+        SampleSite other({"--today", "2003/11/13"});
+        siteRoot = QString::fromStdString(other.RootAddress());
+        QVERIFY(LoadAndWait(browser, [&] { browser.Navigate(path); }));
+        QVERIFY(ClickElement(browser, "prog"));
+        QVERIFY(WaitUntil([&] { return Logged(other, "/prog/tokyo/1113/0-300.html"); }, kGenerousMs));
+    }
+
+    void downloadsAreSavedAndNeverOpened()
+    {
+        SampleSite site({"--today", "2003/11/13"});
+        TempFolder downloads;
+        const auto page = folder_ / "html" / "0820031116.htm";
+        WriteFileBytes(page, "<html><head><meta charset=\"utf-8\"><title>reserve</title></head><body>"
+                             "<a id=\"reserve\" href=\"/iepg/tokyo/11132000-3.tvpi\">[予約]</a></body></html>");
+        QtWebBrowser browser({.programFolder = QString::fromStdString(folder_.path().string()),
+                              .listingsRoot = [&site] { return QString::fromStdString(site.RootAddress()); },
+                              .downloadFolder = [&downloads] { return QString::fromStdString((downloads / "ダウンロード").string()); }});
+        browser.resize(800, 600);
+        browser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&browser));
+        QSignalSpy notices(&browser, &QtWebBrowser::userNotice);
+        const QString path = QString::fromStdString(page.string());
+        QVERIFY(LoadAndWait(browser, [&] { browser.Navigate(path); }));
+        QVERIFY(ClickElement(browser, "reserve"));
+        QVERIFY(WaitUntil([&] { return notices.size() == 1; }, kGenerousMs));
+
+        const auto saved = downloads / "ダウンロード" / "11132000-3.tvpi";
+        QVERIFY(std::filesystem::exists(saved));
+        QVERIFY(ReadFileBytes(saved).find("start: 20:00") != std::string::npos);
+        QCOMPARE(notices.first().first().toString(),
+                 QString("ダウンロードしたファイルを保存しました。\r\n") + QString::fromStdString(saved.string()));
+        // The view stays on the stored page.
+        QVERIFY(WaitUntil([&] { return browser.LocationURL().endsWith("0820031116.htm"); }, kGenerousMs));
+        QCOMPARE(browser.LocationName(), QString("reserve"));
+    }
+
+    void missingPageShowsANoticeUnderItsOwnAddress()
+    {
+        QtWebBrowser browser({});
+        browser.resize(800, 600);
+        browser.show();
+        const auto page = folder_ / "html" / "0820031117.htm";
+        const QString path = QString::fromStdString(page.string());
+        const QString address = QUrl::fromLocalFile(path).toString() + "#L19";
+
+        // A file the window did not know to be missing.
+        QVERIFY(LoadAndWait(browser, [&] { browser.Navigate(path + "#L19"); }));
+        QVERIFY(Text(browser).contains("次のファイルはありません。"));
+        QVERIFY(Text(browser).contains(path));
+        QCOMPARE(browser.LocationURL(), address);
+
+        // The window's own words for a stored page.
+        QVERIFY(LoadAndWait(browser, [&] { browser.ShowNotice(path + "#L19", "東京の2003/11/17の番組表はありません。\n「取込む」で取り込めます。"); }));
+        QCOMPARE(Text(browser), QString("東京の2003/11/17の番組表はありません。\n\n「取込む」で取り込めます。"));
+        QCOMPARE(browser.LocationURL(), address);
+
+        // Once stored, 更新 shows the page itself.
+        WriteFileBytes(page, kStoredPage);
+        QVERIFY(LoadAndWait(browser, [&] { browser.Refresh2(); }));
+        QCOMPARE(browser.LocationName(), QString("stored"));
+        QCOMPARE(browser.LocationURL(), address);
+    }
+
+    void hourWithoutAnchorShowsTheTopOfThePage()
+    {
+        QtWebBrowser browser({});
+        browser.resize(800, 600);
+        browser.show();
+        const QString path = QString::fromStdString((folder_ / "html" / "0820031113.htm").string());
+        QVERIFY(LoadAndWait(browser, [&] { browser.Navigate(path + "#L12"); }));
+        QVERIFY(WaitUntil([&] { return Evaluate(browser, "window.scrollY").toInt() > 2000; }, kGenerousMs));
+        browser.Navigate(path + "#L4");
+        QVERIFY(WaitUntil([&] { return Evaluate(browser, "window.scrollY").toInt() == 0; }, kGenerousMs));
+        QVERIFY(browser.LocationURL().endsWith("#L4"));
+    }
+
+    void channelRowStaysInViewAtEveningHours()
+    {
+        TempFolder store;
+        const ProcessResult generated =
+            RunProgram("sample-site", {"generate-store", store.path().string(), "--days", "2", "--today", "2003/11/13"});
+        QCOMPARE(generated.status, 0);
+        const auto page = store / "html" / "0820031113.htm";
+        const std::string bytes = ReadFileBytes(page);
+        QtWebBrowser browser({.programFolder = QString::fromStdString(store.path().string())});
+        browser.resize(1200, 700);
+        browser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&browser));
+        QVERIFY(LoadAndWait(browser, [&] { browser.Navigate(QString::fromStdString(page.string()) + "#L19"); }));
+        QVERIFY(WaitUntil([&] { return Evaluate(browser, "window.scrollY").toInt() > 2000; }, kGenerousMs));
+
+        // Every logo of the row that heads the listing is drawn on top inside the view, and the row of
+        // the hour is not hidden beneath them.
+        const QString check = QStringLiteral(R"JS((function(){
+            var head = null, rows = document.getElementsByTagName('tr');
+            for (var i = 0; i < rows.length && !head; ++i) if (rows[i].getElementsByTagName('img').length) head = rows[i];
+            var logos = head.getElementsByTagName('img'), shown = 0, bottom = 0;
+            for (var j = 0; j < logos.length; ++j) {
+              var all = document.querySelectorAll('img[src="' + logos[j].getAttribute('src') + '"]');
+              for (var k = 0; k < all.length; ++k) {
+                var r = all[k].getBoundingClientRect();
+                if (r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth
+                    && document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === all[k]) {
+                  ++shown; bottom = Math.max(bottom, r.bottom); break;
+                }
+              }
+            }
+            var hour = document.getElementsByName('L19')[0].getBoundingClientRect();
+            return [logos.length, shown, hour.top >= bottom && hour.top < innerHeight];
+        })())JS");
+        QVariantList result;
+        QVERIFY(WaitUntil([&] { result = Evaluate(browser, check).toList(); return result.size() == 3 && result[0].toInt() == result[1].toInt(); },
+                          kGenerousMs));
+        QVERIFY(result[0].toInt() >= 5);
+        QVERIFY(result[2].toBool());
+        QCOMPARE(ReadFileBytes(page), bytes);
+        QVERIFY(!browser.page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
     }
 
 private:

@@ -99,7 +99,11 @@ private slots:
         ProgramDialogs dialogs(folder.path(), settings, clock, boxes);
         SiteListingWork work(folder.path(), settings, clock);
         MediaStoreTransfer transfer(folder.path(), settings);
-        auto* browser = new QtWebBrowser([&settings] { return QString::fromStdString(ListingsSiteRoot(settings)); });
+        const auto listingsRoot = [&settings] { return QString::fromStdString(ListingsSiteRoot(settings)); };
+        auto* browser = new QtWebBrowser({.homeAddress = listingsRoot,
+                                          .programFolder = QString::fromStdString(folder.path().string()),
+                                          .listingsRoot = listingsRoot,
+                                          .downloadFolder = {}});
 
         DialogCloser closer;
         frmSorenta window(ViewerContext{folder.path(), settings, clock, boxes, browser, dialogs, work, transfer});
@@ -126,10 +130,10 @@ private slots:
             QVERIFY2(button->isEnabled() == (i <= 8), qPrintable(button->text()));
         }
         QVERIFY(std::filesystem::exists(HtmlFolder(folder.path()) / "0820031113.htm"));
+        // The stored page itself (before the import, a notice stood under its address).
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && browser->LocationURL().endsWith("0820031113.htm#L19")
-                                     && browser->LocationName() != browser->LocationURL(),
+                                     && browser->url().isLocalFile() && browser->LocationName() != browser->LocationURL(),
                                  kGenerousMs);
-        QVERIFY(browser->url().isLocalFile());
 
         // Hour 21 of the same page.
         loaded.clear();

@@ -159,6 +159,29 @@ HttpReply ListingsSite::ProgrammeReply(std::string_view path) const
     return Html(NotFoundPage(path), 404);
 }
 
+HttpReply ListingsSite::ReservationReply(std::string_view path) const
+{
+    // /iepg/{code}/{MMDDHHMM}-{channel}.tvpi: a reservation file, which a browser saves rather than shows.
+    std::string_view rest = path.substr(6);
+    const std::size_t slash = rest.find('/');
+    if (slash == std::string_view::npos || !rest.ends_with(".tvpi") || RegionOfCode(rest.substr(0, slash)) == 0)
+        return Html(NotFoundPage(path), 404);
+    rest = rest.substr(slash + 1);
+    rest.remove_suffix(5);
+    if (rest.size() < 10 || rest[8] != '-' || !AllDigits(rest.substr(0, 8)) || !AllDigits(rest.substr(9)))
+        return Html(NotFoundPage(path), 404);
+    const std::optional<Date> day = OfferedDay(ToNumber(rest.substr(0, 2)), ToNumber(rest.substr(2, 2)));
+    if (!day)
+        return Html(NotFoundPage(path), 404);
+    HttpReply reply;
+    reply.contentType = "application/x-tv-program-info; charset=Shift_JIS";
+    reply.body = "Content-type: application/x-tv-program-info; charset=shift_jis\r\nversion: 1\r\nstation: "
+        + std::string(rest.substr(9)) + "\r\nyear: " + std::to_string(day->year) + "\r\nmonth: "
+        + std::string(rest.substr(0, 2)) + "\r\ndate: " + std::string(rest.substr(2, 2)) + "\r\nstart: "
+        + std::string(rest.substr(4, 2)) + ":" + std::string(rest.substr(6, 2)) + "\r\n";
+    return reply;
+}
+
 std::optional<Date> ListingsSite::OfferedDay(int month, int dayOfMonth) const
 {
     // Addresses carry no year: the day is the offered one with that month and day, if any.
@@ -198,6 +221,8 @@ HttpReply ListingsSite::Answer(std::string_view path) const
     }
     if (path.starts_with("/prog/"))
         return ProgrammeReply(path);
+    if (path.starts_with("/iepg/"))
+        return ReservationReply(path);
     if (path == "/news/index.html" || path == "/news/")
         return Html(NewsPage(options_.today));
     if (path == "/" || path == "/index.html")

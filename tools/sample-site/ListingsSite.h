@@ -28,6 +28,7 @@ public:
 private:
     HttpReply SlotPageReply(std::string_view path) const;
     HttpReply ProgrammeReply(std::string_view path) const;
+    HttpReply ReservationReply(std::string_view path) const;
     std::optional<Date> OfferedDay(int month, int dayOfMonth) const;
     void Log(std::string_view path);
 

@@ -20,6 +20,11 @@ public:
 
     void Navigate(const QString& address) override { Go("Navigate", address); }
     void Navigate2(const QString& address) override { Go("Navigate2", address); }
+    void ShowNotice(const QString& address, const QString& text) override
+    {
+        Go("ShowNotice", address);
+        notice = text;
+    }
     bool GoBack() override
     {
         calls.push_back({"GoBack", {}});
@@ -48,11 +53,11 @@ public:
     }
     QWidget* Widget() override { return this; }
 
-    // The last address sent with Navigate or Navigate2.
+    // The last address sent with Navigate, Navigate2 or ShowNotice.
     QString LastAddress() const
     {
         for (auto call = calls.rbegin(); call != calls.rend(); ++call) {
-            if (call->operation.startsWith("Navigate"))
+            if (Shows(call->operation))
                 return call->address;
         }
         return {};
@@ -61,13 +66,15 @@ public:
     {
         int count = 0;
         for (const Call& call : calls)
-            count += call.operation.startsWith("Navigate") ? 1 : 0;
+            count += Shows(call.operation) ? 1 : 0;
         return count;
     }
 
     std::vector<Call> calls;
     QString location;
     QString title;
+    // The text of the last notice shown.
+    QString notice;
     QString home = "http://home.example/";
     int focusCount = 0;
     QSize sizeTwips;
@@ -75,6 +82,7 @@ public:
     qsizetype current = -1;
 
 private:
+    static bool Shows(const QString& operation) { return operation.startsWith("Navigate") || operation == "ShowNotice"; }
     void Go(const QString& operation, const QString& address)
     {
         calls.push_back({operation, address});
