@@ -28,8 +28,9 @@ cat "$home"/html/* >/dev/null
 everywhere=おはようニュース
 nowhere=幻の番組ＸＹＺ
 cp932() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
-missing=$(cd "$home/html" && LC_ALL=C grep -L -F "$(cp932 "$everywhere")" -- * | wc -l)
-found=$(cd "$home/html" && LC_ALL=C grep -l -F "$(cp932 "$nowhere")" -- * | wc -l)
+# grep -L and -l exit 1 when they list nothing.
+missing=$(cd "$home/html" && { LC_ALL=C grep -L -F "$(cp932 "$everywhere")" -- * || true; } | wc -l)
+found=$(cd "$home/html" && { LC_ALL=C grep -l -F "$(cp932 "$nowhere")" -- * || true; } | wc -l)
 [ "$missing" -eq 0 ] && [ "$found" -eq 0 ] || { echo "search_bench: the titles are not in every page and in none" >&2; exit 1; }
 
 # Runs "$1" and "$2" (shell commands) in turn $runs times; prints the median seconds of each.
@@ -55,7 +56,7 @@ for title in "$everywhere" "$nowhere"; do
   bytes=$(cp932 "$title")
   read -r ours grep_time < <(pair "exec '$cli' --home '$home' search '$title'" \
     "cd '$home/html' && LC_ALL=C exec grep -c -F '$bytes' -- *")
-  hits=$("$cli" --home "$home" search "$title" | wc -l || true)
+  hits=$( { "$cli" --home "$home" search "$title" || true; } | wc -l)
   r=$(ratio "$ours" "$grep_time")
   ratios+=("$r")
   echo "\"$title\": search ${ours}s ($hits hits), grep -c -F ${grep_time}s, ratio $r (goal <= 2) $(verdict "$r" 2)"

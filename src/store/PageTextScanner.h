@@ -3,11 +3,39 @@
 #include "model/SearchText.h"
 #include "platform/CodePage932.h"
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sorenta {
+
+// The first byte equal to `wanted` in [p, end), or end. Inline for the short distances between the
+// "<" of a page, where a library call costs more than the search.
+inline const char* FindByte(const char* p, const char* end, char wanted)
+{
+#if defined(__SSE2__)
+    const __m128i pattern = _mm_set1_epi8(wanted);
+    while (end - p >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, pattern)));
+        if (mask != 0)
+            return p + __builtin_ctz(mask);
+        p += 16;
+    }
+    for (; p < end; ++p)
+        if (*p == wanted)
+            return p;
+    return end;
+#else
+    const void* found = p < end ? std::memchr(p, wanted, static_cast<std::size_t>(end - p)) : nullptr;
+    return found != nullptr ? static_cast<const char*>(found) : end;
+#endif
+}
 
 // Walks the text of a stored page (code page 932 bytes) in one pass and tells a sink what it meets:
 //   sink.Character(c)          a character of the text, character references decoded (not folded);
@@ -16,6 +44,7 @@ namespace sorenta {
 //   sink.Anchor(hour, name)    an anchor named "L" and an hour number.
 // Tags, attribute values and comments are not text, nor what title, style and script hold.
 // Cells are the table cells; text between cells (outside any table) counts as a cell of its own.
+// A sink may end the walk early: the walk stops as soon as its Done() is true.
 template <typename Sink>
 class PageTextScanner {
 public:
@@ -27,7 +56,7 @@ public:
     void Run()
     {
         const char* p = begin_;
-        while (p < end_) {
+        while (p < end_ && !sink_.Done()) {
             const auto byte = static_cast<unsigned char>(*p);
             if (byte == '<') {
                 p = Markup(p);
@@ -47,18 +76,21 @@ public:
         sink_.CellEnd(Offset(end_), Offset(end_));
     }
 
-    // The cells and anchors alone: the text between tags is passed over unread. Neither "<" nor "&"
-    // can be the second byte of a code page 932 character, so a run of text ends at the next "<".
+    // The cells and anchors alone: the text between tags is passed over unread, and so is the inside of
+    // every tag but those of named anchors, comments and hidden elements; a cell's bytes then begin
+    // inside its tag (see SkipTagRest). Neither "<" nor "&" can be
+    // the second byte of a code page 932 character, so a run of text ends at the next "<". (A "<" that
+    // a quoted attribute value holds is taken here for the start of a tag.)
     void RunStructure()
     {
+        structureOnly_ = true;
         const char* p = begin_;
         while (p < end_) {
             if (*p == '<') {
                 p = Markup(p);
                 continue;
             }
-            const void* lt = std::memchr(p, '<', static_cast<std::size_t>(end_ - p));
-            p = lt != nullptr ? static_cast<const char*>(lt) : end_;
+            p = FindByte(p, end_, '<');
         }
         sink_.CellEnd(Offset(end_), Offset(end_));
     }
@@ -112,29 +144,64 @@ private:
         return found != nullptr ? static_cast<const char*>(found) : end_;
     }
 
+public:
     // The byte after the tag's closing ">" (or the end); a quoted attribute value may hold ">".
-    const char* TagEnd(const char* p) const
+    static const char* TagEnd(const char* p, const char* end_)
     {
+        // 0 ordinary byte, 1 blank, 2 "=", 3 quote, 4 ">".
+        static constexpr auto kClasses = [] {
+            std::array<unsigned char, 256> classes{};
+            for (const unsigned char blank : {' ', '\t', '\n', '\r', '\f'})
+                classes[blank] = 1;
+            classes['='] = 2;
+            classes['"'] = 3;
+            classes['\''] = 3;
+            classes['>'] = 4;
+            return classes;
+        }();
         bool afterEquals = false;
         while (p < end_) {
-            const char c = *p;
-            if (c == '>')
-                return p + 1;
-            if ((c == '"' || c == '\'') && afterEquals) {
-                const void* close = std::memchr(p + 1, c, static_cast<std::size_t>(end_ - p - 1));
-                if (close == nullptr)
-                    return end_;
-                p = static_cast<const char*>(close) + 1;
-                afterEquals = false;
+            const unsigned char type = kClasses[static_cast<unsigned char>(*p)];
+            if (type <= 2) {
+                afterEquals = type == 2 || (afterEquals && type == 1);
+                ++p;
                 continue;
             }
-            if (c == '=')
-                afterEquals = true;
-            else if (!IsSpace(static_cast<unsigned char>(c)))
-                afterEquals = false;
-            ++p;
+            if (type == 4)
+                return p + 1;
+            if (!afterEquals) {
+                ++p;
+                continue;
+            }
+            const void* close = std::memchr(p + 1, *p, static_cast<std::size_t>(end_ - p - 1));
+            if (close == nullptr)
+                return end_;
+            p = static_cast<const char*>(close) + 1;
+            afterEquals = false;
         }
         return end_;
+    }
+
+private:
+    const char* TagEnd(const char* p) const { return TagEnd(p, end_); }
+
+    // An end tag carries no attribute values: it ends at the first ">".
+    const char* ClosingTagEnd(const char* p) const
+    {
+        const void* close = p < end_ ? std::memchr(p, '>', static_cast<std::size_t>(end_ - p)) : nullptr;
+        return close != nullptr ? static_cast<const char*>(close) + 1 : end_;
+    }
+
+    // Whether an anchor tag may carry a name: most are links, and the walk over the structure passes
+    // over them without reading their attributes.
+    bool MayNameAnchor(const char* p) const
+    {
+        const void* lt = std::memchr(p, '<', static_cast<std::size_t>(end_ - p));
+        const char* stop = lt != nullptr ? static_cast<const char*>(lt) : end_;
+        for (; p + 4 <= stop; ++p)
+            if (Lower(p[0]) == 'n' && Lower(p[1]) == 'a' && Lower(p[2]) == 'm' && Lower(p[3]) == 'e')
+                return true;
+        return false;
     }
 
     // The attributes of an anchor tag, from after its name to its end: reports a name of the form L<hour>.
@@ -208,6 +275,12 @@ private:
             sink_.Character(U'<');
             return next;
         }
+        if (structureOnly_) {
+            // Only tables, forms, captions, anchors and the hidden elements shape the structure.
+            const char first = Lower(*name);
+            if (first != 't' && first != 'a' && first != 'f' && first != 'c' && first != 's' && first != 'n')
+                return name + 1;
+        }
         char lowered[12];
         std::size_t length = 0;
         const char* q = name;
@@ -218,7 +291,26 @@ private:
             ++q;
         }
         const TagKind kind = length <= sizeof lowered ? KindOf(std::string_view(lowered, length), closing) : TagKind::Other;
-        const char* after = TagEnd(q);
+        // The walk over the structure alone needs the end of the tags that shape cells and hours; it
+        // goes on from the name of any other tag to the next "<".
+        if (structureOnly_) {
+            switch (kind) {
+            case TagKind::Other:
+            case TagKind::Blank:
+                return q;
+            case TagKind::Cell:
+                // The next cell's bytes begin inside this tag; whoever reads them skips its rest.
+                sink_.CellEnd(Offset(p), Offset(q));
+                return q;
+            case TagKind::Anchor:
+                if (!MayNameAnchor(q))
+                    return q;
+                break;
+            case TagKind::Hidden:
+                break;
+            }
+        }
+        const char* after = closing ? ClosingTagEnd(q) : TagEnd(q);
         if (kind == TagKind::Anchor)
             AnchorAttributes(q, after);
         switch (kind) {
@@ -321,6 +413,7 @@ private:
 
     const char* begin_;
     const char* end_;
+    bool structureOnly_ = false;
     Sink& sink_;
     const Cp932Table& table_;
 };
@@ -329,6 +422,20 @@ template <typename Sink>
 void ScanPageText(std::string_view page, Sink& sink)
 {
     PageTextScanner<Sink>(page, sink).Run();
+}
+
+// The offset after the end of a tag whose rest begins at `offset`.
+inline std::size_t SkipTagRest(std::string_view page, std::size_t offset)
+{
+    struct NoSink {
+        void Character(char32_t) {}
+        void Blank() {}
+        void CellEnd(std::size_t, std::size_t) {}
+        void Anchor(int, std::string_view) {}
+        static bool Done() { return true; }
+    };
+    const char* begin = page.data();
+    return static_cast<std::size_t>(PageTextScanner<NoSink>::TagEnd(begin + offset, begin + page.size()) - begin);
 }
 
 // Only the cells and anchors of a page: the sink's Character and Blank are never called.

@@ -40,93 +40,126 @@ std::size_t FindForm(std::string_view bytes, std::string_view form, std::size_t 
     return std::string_view::npos;
 }
 
-// The raw forms of the query's characters, for a quick look at the bytes before any text is decoded.
-// Every character of a match comes from one of its raw forms or from a character reference, so a page
-// (or cell) without them holds no match.
-class RawForms {
+// The raw forms of the query's first character: every code of the code page (one byte, two bytes, or a
+// half-width kana with its mark) that folds to it. Every match that is no character reference begins
+// with one of them.
+class FirstCharacterForms {
 public:
-    explicit RawForms(const std::u32string& query)
+    explicit FirstCharacterForms(const std::u32string& query)
     {
         const Cp932Table& table = Cp932Table::Instance();
-        for (const char32_t wanted : query) {
-            if (IsFoldedBlank(wanted) || std::any_of(forms_.begin(), forms_.end(), [&](const Forms& f) { return f.character == wanted; }))
+        const char32_t wanted = query.front();
+        for (unsigned byte = 0; byte < 0x100; ++byte) {
+            const char32_t raw = table.Single(static_cast<unsigned char>(byte));
+            if (!IsCp932LeadByte(static_cast<unsigned char>(byte)) && FoldCharacter(raw) == wanted)
+                forms_.push_back(std::string(1, static_cast<char>(byte)));
+            for (const unsigned mark : {0xDEu, 0xDFu})
+                if (raw >= 0xFF61 && raw <= 0xFF9D
+                    && ComposeVoicedMark(FoldCharacter(raw), table.Single(static_cast<unsigned char>(mark))) == wanted)
+                    forms_.push_back({static_cast<char>(byte), static_cast<char>(mark)});
+        }
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsCp932LeadByte(static_cast<unsigned char>(lead)))
                 continue;
-            Forms forms{wanted, {}, 0};
-            for (unsigned byte = 0; byte < 0x100; ++byte) {
-                const char32_t raw = table.Single(static_cast<unsigned char>(byte));
-                if (!IsCp932LeadByte(static_cast<unsigned char>(byte)) && FoldCharacter(raw) == wanted)
-                    forms.bytes.push_back(std::string(1, static_cast<char>(byte)));
-                // Half-width kana with a voiced mark.
-                for (const unsigned mark : {0xDEu, 0xDFu})
-                    if (raw >= 0xFF61 && raw <= 0xFF9D
-                        && ComposeVoicedMark(FoldCharacter(raw), table.Single(static_cast<unsigned char>(mark))) == wanted)
-                        forms.bytes.push_back({static_cast<char>(byte), static_cast<char>(mark)});
-            }
-            for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-                if (!IsCp932LeadByte(static_cast<unsigned char>(lead)))
-                    continue;
-                for (unsigned trail = 0x40; trail <= 0xFC; ++trail)
-                    if (FoldCharacter(table.Double(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail))) == wanted)
-                        forms.bytes.push_back({static_cast<char>(lead), static_cast<char>(trail)});
-            }
-            // How often its forms turn up where they mean nothing: a single byte is also the second
-            // byte of many characters (or a letter of the markup); a kanji has one form of its own.
-            for (const std::string& form : forms.bytes)
-                forms.cost += form.size() == 1 ? 30 : wanted >= 0x4E00 && wanted <= 0x9FFF ? 1 : 3;
-            if (forms.bytes.empty())
-                forms.cost = 0;  // only a character reference can give it
-            forms_.push_back(std::move(forms));
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail)
+                if (FoldCharacter(table.Double(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail))) == wanted)
+                    forms_.push_back({static_cast<char>(lead), static_cast<char>(trail)});
         }
-        key_ = static_cast<std::size_t>(
-            std::min_element(forms_.begin(), forms_.end(), [](const Forms& a, const Forms& b) { return a.cost < b.cost; })
-            - forms_.begin());
     }
 
-    // The places of the key character's raw forms, in order.
-    void FindKey(std::string_view page, std::vector<std::size_t>& places) const
-    {
-        places.clear();
-        if (forms_.empty())
-            return;
-        for (const std::string& form : forms_[key_].bytes) {
-            for (std::size_t at = FindForm(page, form, 0); at != std::string_view::npos; at = FindForm(page, form, at + 1))
-                places.push_back(at);
-        }
-        std::sort(places.begin(), places.end());
-    }
-
-    // True when every character of the query has a raw form in the bytes.
-    bool AllPresent(std::string_view bytes) const
-    {
-        return std::all_of(forms_.begin(), forms_.end(), [&](const Forms& forms) {
-            return std::any_of(forms.bytes.begin(), forms.bytes.end(), [&](const std::string& form) {
-                return FindForm(bytes, form, 0) != std::string_view::npos;
-            });
-        });
-    }
+    const std::vector<std::string>& Forms() const { return forms_; }
 
 private:
-    struct Forms {
-        char32_t character;
-        std::vector<std::string> bytes;
-        int cost;
-    };
-    std::vector<Forms> forms_;
-    std::size_t key_ = 0;
+    std::vector<std::string> forms_;
 };
+
+// Reads the text from a place on and tells whether it begins with the query, as far as the raw bytes
+// allow: a quick test of the places where the query's first character stands, before the cell that
+// holds a place is read in full. It may say yes where the full reading says no (a place inside a
+// tag, a half-width kana whose mark comes later), never the other way round.
+class PrefixMatcher {
+public:
+    explicit PrefixMatcher(const std::u32string& query) : query_(query) {}
+
+    void Character(char32_t raw)
+    {
+        if (raw == kHalfWidthVoiced || raw == kHalfWidthSemiVoiced) {
+            // Taken with the kana before it, which already stood for either form.
+            if (afterHalfWidthKana_) {
+                afterHalfWidthKana_ = false;
+                return;
+            }
+        }
+        const char32_t c = FoldCharacter(raw);
+        const bool halfWidthKana = raw >= 0xFF61 && raw <= 0xFF9D;
+        afterHalfWidthKana_ = halfWidthKana;
+        if (IsFoldedBlank(c)) {
+            Blank();
+            return;
+        }
+        lastBlank_ = false;
+        const char32_t wanted = query_[matched_];
+        const bool same = c == wanted
+            || (halfWidthKana && (ComposeVoicedMark(c, kHalfWidthVoiced) == wanted || ComposeVoicedMark(c, kHalfWidthSemiVoiced) == wanted));
+        if (!same)
+            failed_ = true;
+        else
+            ++matched_;
+    }
+
+    void Blank()
+    {
+        afterHalfWidthKana_ = false;
+        if (lastBlank_)
+            return;
+        lastBlank_ = true;
+        if (IsFoldedBlank(query_[matched_]))
+            ++matched_;
+        else
+            failed_ = true;
+    }
+
+    void Anchor(int, std::string_view) {}
+    void CellEnd(std::size_t, std::size_t) { failed_ = !Found(); }
+    bool Done() const { return failed_ || Found(); }
+    bool Found() const { return !failed_ && matched_ == query_.size(); }
+
+private:
+    const std::u32string& query_;
+    std::size_t matched_ = 0;
+    bool failed_ = false;
+    bool lastBlank_ = false;
+    bool afterHalfWidthKana_ = false;
+};
+
+// The places where the raw bytes may begin a match, in order.
+void FindStarts(std::string_view page, const std::u32string& query, const FirstCharacterForms& first,
+                std::vector<std::size_t>& places)
+{
+    places.clear();
+    for (const std::string& form : first.Forms())
+        for (std::size_t at = FindForm(page, form, 0); at != std::string_view::npos; at = FindForm(page, form, at + 1)) {
+            PrefixMatcher prefix(query);
+            ScanPageText(page.substr(at), prefix);
+            if (prefix.Found())
+                places.push_back(at);
+        }
+    std::sort(places.begin(), places.end());
+}
 
 // Folds one cell's text and finds the query in it, noting the anchors met before the match. Beside the
 // folded text it keeps the text as shown (blanks collapsed alike) for the hit's line.
 class CellMatcher {
 public:
-    explicit CellMatcher(const std::u32string& query) : query_(query) {}
+    CellMatcher(const std::u32string& query, bool keepShown) : query_(query), keepShown_(keepShown) {}
 
     void Character(char32_t raw)
     {
         if ((raw == kHalfWidthVoiced || raw == kHalfWidthSemiVoiced) && afterHalfWidthKana_ && !folded_.empty()) {
             if (const char32_t composed = ComposeVoicedMark(folded_.back(), raw)) {
                 folded_.back() = composed;
-                shown_.push_back(raw);
+                if (keepShown_)
+                    shown_.push_back(raw);
                 afterHalfWidthKana_ = false;
                 return;
             }
@@ -135,8 +168,10 @@ public:
         const char32_t c = FoldCharacter(raw);
         if (IsFoldedBlank(c) && (folded_.empty() || IsFoldedBlank(folded_.back())))
             return;
-        shownAt_.push_back(shown_.size());
-        shown_.push_back(IsFoldedBlank(c) ? U' ' : raw);
+        if (keepShown_) {
+            shownAt_.push_back(shown_.size());
+            shown_.push_back(IsFoldedBlank(c) ? U' ' : raw);
+        }
         folded_.push_back(c);
     }
 
@@ -144,8 +179,10 @@ public:
     {
         afterHalfWidthKana_ = false;
         if (!folded_.empty() && !IsFoldedBlank(folded_.back())) {
-            shownAt_.push_back(shown_.size());
-            shown_.push_back(U' ');
+            if (keepShown_) {
+                shownAt_.push_back(shown_.size());
+                shown_.push_back(U' ');
+            }
             folded_.push_back(U' ');
         }
     }
@@ -156,10 +193,9 @@ public:
     // Whether the cell holds the query; `anchor` becomes the last anchor of the cell before the match.
     bool Matches(const std::string** anchorName, int* anchorHour)
     {
-        const auto match = std::search(folded_.begin(), folded_.end(), query_.begin(), query_.end());
-        if (match == folded_.end())
+        FindMatch(folded_.size());
+        if (match_ == kNone)
             return false;
-        match_ = static_cast<std::size_t>(match - folded_.begin());
         for (const CellAnchor& anchor : anchors_) {
             if (anchor.position > match_)
                 break;
@@ -167,6 +203,16 @@ public:
             *anchorHour = anchor.hour;
         }
         return true;
+    }
+
+    // The reading may stop once the match is found and, for the line, enough text follows it. A
+    // half-width kana at the end may still take a voiced mark, so it is not compared yet.
+    bool Done()
+    {
+        FindMatch(folded_.size() - (afterHalfWidthKana_ && !folded_.empty() ? 1 : 0));
+        if (match_ == kNone)
+            return false;
+        return !keepShown_ || shown_.size() > shownAt_[match_] + kHitTextLength;
     }
 
     // The cell's text for one line: from its start, or from a little before the match when the match
@@ -201,12 +247,26 @@ private:
         int hour;
         std::string name;
     };
+    static constexpr std::size_t kNone = std::u32string::npos;
+
+    // Looks for the first match that ends at or before `limit`, from where the last look stopped.
+    void FindMatch(std::size_t limit)
+    {
+        for (std::size_t end = std::max(checked_, query_.size()); match_ == kNone && end <= limit; ++end)
+            if (folded_[end - 1] == query_.back()
+                && std::equal(query_.begin(), query_.end(), folded_.begin() + static_cast<std::ptrdiff_t>(end - query_.size())))
+                match_ = end - query_.size();
+        checked_ = std::max(checked_, limit + 1);
+    }
+
     const std::u32string& query_;
+    const bool keepShown_;
     std::u32string folded_;
+    std::size_t checked_ = 0;
     std::u32string shown_;
     // Where each folded character begins in the shown text.
     std::vector<std::size_t> shownAt_;
-    std::size_t match_ = 0;
+    std::size_t match_ = kNone;
     bool afterHalfWidthKana_ = false;
     std::vector<CellAnchor> anchors_;
 };
@@ -214,14 +274,15 @@ private:
 // Walks the cells of a page; the cells that may hold the query are read in full.
 class PageSearcher {
 public:
-    PageSearcher(std::string_view page, const std::u32string& query, const RawForms& forms,
-                 const std::vector<std::size_t>& keyPlaces, bool references, std::vector<PageHit>& hits)
-        : page_(page), query_(query), forms_(forms), keyPlaces_(keyPlaces), references_(references), hits_(hits)
+    PageSearcher(std::string_view page, const std::u32string& query, const std::vector<std::size_t>& starts,
+                 bool references, std::vector<PageHit>& hits)
+        : page_(page), query_(query), keyPlaces_(starts), references_(references), hits_(hits)
     {
     }
 
     void Character(char32_t) {}
     void Blank() {}
+    static bool Done() { return false; }
 
     void Anchor(int hour, std::string_view name)
     {
@@ -242,11 +303,12 @@ public:
             ++nextKey_;
         const std::string_view cell = page_.substr(cellStart_, end - cellStart_);
         const bool keyInCell = nextKey_ < keyPlaces_.size() && keyPlaces_[nextKey_] < end;
-        const bool mayHold = references_ ? cell.find('&') != std::string_view::npos || (keyInCell && forms_.AllPresent(cell))
-                                         : keyInCell && forms_.AllPresent(cell);
-        if (mayHold)
-            MatchCell(cell);
+        if (keyInCell || (references_ && cell.find('&') != std::string_view::npos)) {
+            const std::size_t textStart = cellStartsInTag_ ? std::min(SkipTagRest(page_, cellStart_), end) : cellStart_;
+            MatchCell(page_.substr(textStart, end - textStart), keyInCell);
+        }
         cellStart_ = next;
+        cellStartsInTag_ = true;
         atCellStart_ = last_;
     }
 
@@ -256,16 +318,27 @@ private:
         std::string name;
     };
 
-    void MatchCell(std::string_view cell)
+    // A cell with a likely start is read once, keeping the text as shown; any other (one with a
+    // character reference) is read for the match alone first.
+    void MatchCell(std::string_view cell, bool likely)
     {
-        CellMatcher matcher(query_);
+        CellMatcher matcher(query_, likely);
         ScanPageText(cell, matcher);
         const std::string* anchorName = atCellStart_.name.empty() ? nullptr : &atCellStart_.name;
         int hour = atCellStart_.hour;
         if (!matcher.Matches(&anchorName, &hour))
             return;
         PageHit hit;
-        hit.cellText = matcher.ShownText();
+        if (likely) {
+            hit.cellText = matcher.ShownText();
+        } else {
+            CellMatcher shown(query_, true);
+            ScanPageText(cell, shown);
+            const std::string* unusedName = nullptr;
+            int unusedHour = 0;
+            shown.Matches(&unusedName, &unusedHour);
+            hit.cellText = shown.ShownText();
+        }
         if (anchorName != nullptr) {
             hit.hour = hour;
             hit.anchor = *anchorName;
@@ -277,11 +350,12 @@ private:
 
     std::string_view page_;
     const std::u32string& query_;
-    const RawForms& forms_;
     const std::vector<std::size_t>& keyPlaces_;
     const bool references_;
     std::vector<PageHit>& hits_;
     std::size_t cellStart_ = 0;
+    // Every cell but the page's first begins inside the tag that opens it.
+    bool cellStartsInTag_ = false;
     std::size_t nextKey_ = 0;
     HourAnchor last_;
     HourAnchor atCellStart_;
@@ -296,15 +370,15 @@ bool MayHoldReferences(std::string_view page)
     return page.find('&') != std::string_view::npos;
 }
 
-std::vector<PageHit> SearchPage(std::string_view page, const std::u32string& query, const RawForms& forms,
+std::vector<PageHit> SearchPage(std::string_view page, const std::u32string& query, const FirstCharacterForms& first,
                                 std::vector<std::size_t>& keyPlaces)
 {
     std::vector<PageHit> hits;
-    forms.FindKey(page, keyPlaces);
+    FindStarts(page, query, first, keyPlaces);
     const bool references = MayHoldReferences(page);
     if (keyPlaces.empty() && !references)
         return hits;
-    PageSearcher searcher(page, query, forms, keyPlaces, references, hits);
+    PageSearcher searcher(page, query, keyPlaces, references, hits);
     ScanPageStructure(page, searcher);
     return hits;
 }
@@ -325,9 +399,9 @@ std::vector<PageHit> SearchPageText(std::string_view page, const std::u32string&
 {
     if (foldedQuery.empty())
         return {};
-    const RawForms forms(foldedQuery);
-    std::vector<std::size_t> keyPlaces;
-    return SearchPage(page, foldedQuery, forms, keyPlaces);
+    const FirstCharacterForms first(foldedQuery);
+    std::vector<std::size_t> starts;
+    return SearchPage(page, foldedQuery, first, starts);
 }
 
 std::vector<StoredPageEntry> ListDatedPages(const std::filesystem::path& htmlFolder)
@@ -355,7 +429,7 @@ StoreSearchSummary SearchStore(const std::filesystem::path& htmlFolder, const St
     const std::u32string query = FoldQuery(request.text);
     if (query.empty())
         return summary;
-    const RawForms forms(query);
+    const FirstCharacterForms firstForms(query);
 
     std::vector<StoredPageEntry> pages = ListDatedPages(htmlFolder);
     std::erase_if(pages, [&](const StoredPageEntry& page) {
@@ -379,7 +453,7 @@ StoreSearchSummary SearchStore(const std::filesystem::path& htmlFolder, const St
                 PageResult& result = results[i - first];
                 result.read = ReadStableFile(htmlFolder / pages[i].name, kMaxPageBytes, bytes);
                 if (result.read)
-                    result.hits = SearchPage(bytes, query, forms, keyPlaces);
+                    result.hits = SearchPage(bytes, query, firstForms, keyPlaces);
             }
         };
         {
