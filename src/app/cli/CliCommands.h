@@ -13,6 +13,7 @@ extern const CliCommand kDeleteCommand;
 extern const CliCommand kMediaExportCommand;
 extern const CliCommand kMediaImportCommand;
 extern const CliCommand kUnlhaCommand;
+extern const CliCommand kSearchCommand;
 
 // The commands that talk to a site. getsorenta-cli hands them to its network part (NetworkPart.cpp
 // starts getsorenta-net), so that the other commands start without loading the network libraries;
@@ -23,6 +24,5 @@ inline constexpr const char* kSurveySynopsis =
     "survey [--region N] [--today D]  report the first and last day the site offers";
 extern const CliCommand kImportCommand;
 extern const CliCommand kSurveyCommand;
-extern const CliCommand kSearchCommand;
 
 }  // namespace sorenta::cli
