@@ -6,7 +6,6 @@
 #include "platform/gui/JapaneseQt.h"
 #include "platform/gui/MessageBoxes.h"
 #include "viewer/BundledSampleSite.h"
-#include "viewer/MediaStoreTransfer.h"
 #include "viewer/ProgramDialogs.h"
 #include "viewer/QtWebBrowser.h"
 #include "viewer/SiteListingWork.h"
@@ -32,7 +31,6 @@ int main(int argc, char* argv[])
     QtMessageBoxes boxes;
     ProgramDialogs dialogs(programFolder, settings, clock, boxes);
     SiteListingWork work(programFolder, settings, clock);
-    MediaStoreTransfer transfer(programFolder, settings);
     const auto listingsRoot = [&settings] { return QString::fromStdString(ListingsSiteRoot(settings)); };
     auto* browser = new QtWebBrowser({.homeAddress = listingsRoot,
                                       .programFolder = QString::fromStdString(programFolder.string()),
@@ -42,7 +40,7 @@ int main(int argc, char* argv[])
                                           return folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::HomeLocation) : folder;
                                       }});
 
-    frmSorenta window(ViewerContext{programFolder, settings, clock, boxes, browser, dialogs, work, transfer});
+    frmSorenta window(ViewerContext{programFolder, settings, clock, boxes, browser, dialogs, work});
     if (!window.Load())
         return 0;  // another instance runs
     QObject::connect(browser, &QtWebBrowser::userNotice, &window,

@@ -69,7 +69,7 @@ MediaTransferOutcome PlainImport(const std::filesystem::path& programFolder, Rem
         return MediaTransferOutcome::Failed;
     }
     // The pages read in are shown behind the message.
-    ui.RefreshViewer();
+    ui.StoreChanged();
     if (failed) {
         ui.ShowMessage(std::string(kReadFailed));
         return MediaTransferOutcome::Failed;

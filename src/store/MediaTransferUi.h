@@ -19,8 +19,9 @@ public:
     virtual void ShowMessage(const std::string& text) = 0;            // OK box, no icon
     // Runs the copying/archiving; the GUI runs it off the UI thread and keeps painting meanwhile.
     virtual void RunWork(const std::function<void()>& work) = 0;
-    // After a plain import copied files and before its message: RefreshDayButtons + GoToCurrentHour.
-    virtual void RefreshViewer() = 0;
+    // The store's pages changed (a plain import copied files; its message follows): the viewer
+    // brings its day buttons and page up to date.
+    virtual void StoreChanged() = 0;
 };
 
 // Runs work through ui.RunWork; false when it ended by an exception (out of memory, a file-system

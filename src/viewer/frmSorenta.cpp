@@ -55,31 +55,6 @@ QString WeekdayText(const Date& date) { return Q(WeekdayName(date.Weekday())); }
 
 }  // namespace
 
-// The window's side of the store transfer: the folder picker, messages, work off the UI thread.
-class frmSorenta::TransferWindowOfViewer final : public TransferWindow {
-public:
-    explicit TransferWindowOfViewer(frmSorenta& window) : window_(window) {}
-
-    std::string ChooseFolder(const std::string& prompt, const std::string& startFolder) override
-    {
-        return window_.dialogs_.ChooseFolder(prompt, startFolder);
-    }
-    void ShowMessage(const std::string& text) override { window_.Inform(text); }
-    void RunWork(const std::function<void()>& work) override
-    {
-        // The handler waits here while the work runs, and the window keeps painting.
-        AsyncTask::RunAndWait(work);
-    }
-    void RefreshViewer() override
-    {
-        window_.RefreshDayButtons(window_.clock_.Today());
-        window_.GoToCurrentHour();
-    }
-
-private:
-    frmSorenta& window_;
-};
-
 frmSorenta::frmSorenta(ViewerContext context, QWidget* parent)
     : QWidget(parent),
       programFolder_(std::move(context.programFolder)),
@@ -89,7 +64,8 @@ frmSorenta::frmSorenta(ViewerContext context, QWidget* parent)
       browser_(*context.browser),
       dialogs_(context.dialogs),
       work_(context.work),
-      transfer_(context.transfer),
+      exportToMedia_(std::move(context.exportToMedia)),
+      importFromMedia_(std::move(context.importFromMedia)),
       instanceLock_(QString::fromStdString((programFolder_ / "GetSorenta.lock").string()))
 {
     setObjectName(QStringLiteral("frmSorenta"));
@@ -257,8 +233,8 @@ void frmSorenta::BuildControls()
         Activate();
         SyncAddressBox();
     });
-    connect(Command7, &QPushButton::clicked, this, [this] { ExportClicked(); });
-    connect(Command8, &QPushButton::clicked, this, [this] { ImportFromMediaClicked(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { TransferClicked(exportToMedia_); });
+    connect(Command8, &QPushButton::clicked, this, [this] { TransferClicked(importFromMedia_); });
 }
 
 // ---- Lifecycle ------------------------------------------------------------------------------------
@@ -712,13 +688,12 @@ bool frmSorenta::eventFilter(QObject* watched, QEvent* event)
 
 // ---- Store transfer ------------------------------------------------------------------------------
 
-void frmSorenta::ExportClicked()
+void frmSorenta::TransferClicked(const MediaTransfer& transfer)
 {
     browser_.SetFocus();
     EnterBusyMode();
     ++transferDepth_;
-    TransferWindowOfViewer window(*this);
-    transfer_.Export(state_.Folders(), window);
+    transfer(programFolder_, settings_, state_.Folders(), *this);
     --transferDepth_;
     LeaveBusyMode();
     GoToCurrentHour();
@@ -726,18 +701,23 @@ void frmSorenta::ExportClicked()
     AfterWorkEnded();
 }
 
-void frmSorenta::ImportFromMediaClicked()
+std::string frmSorenta::ChooseFolder(const std::string& prompt, const std::string& startFolder)
 {
-    browser_.SetFocus();
-    EnterBusyMode();
-    ++transferDepth_;
-    TransferWindowOfViewer window(*this);
-    transfer_.Import(state_.Folders(), window);
-    --transferDepth_;
-    LeaveBusyMode();
+    return dialogs_.ChooseFolder(prompt, startFolder);
+}
+
+void frmSorenta::ShowMessage(const std::string& text) { Inform(text); }
+
+void frmSorenta::RunWork(const std::function<void()>& work)
+{
+    // The handler waits here while the work runs, and the window keeps painting.
+    AsyncTask::RunAndWait(work);
+}
+
+void frmSorenta::StoreChanged()
+{
+    RefreshDayButtons(clock_.Today());
     GoToCurrentHour();
-    SyncAddressBox();
-    AfterWorkEnded();
 }
 
 std::array<std::string, kFavouriteCount> frmSorenta::FavouriteAddresses() const

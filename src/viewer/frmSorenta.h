@@ -6,8 +6,10 @@
 #include "model/SettingsFile.h"
 #include "model/ViewerState.h"
 #include "platform/gui/MessageBoxes.h"
+#include "store/MediaExport.h"
+#include "store/MediaImport.h"
+#include "store/MediaTransferUi.h"
 #include "viewer/ListingWork.h"
-#include "viewer/StoreTransfer.h"
 #include "viewer/ViewerDialogs.h"
 #include "viewer/WebBrowser.h"
 
@@ -16,6 +18,7 @@
 #include <QWidget>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +30,11 @@ class QPushButton;
 
 namespace sorenta {
 
+// The export to or the import from removable media, run with the window as its UI.
+using MediaTransfer = std::function<MediaTransferOutcome(const std::filesystem::path& programFolder,
+                                                         const SettingsFile& settings, RememberedFolders& folders,
+                                                         MediaTransferUi& ui)>;
+
 // What the main window is given: the program folder and everything it talks to.
 struct ViewerContext {
     std::filesystem::path programFolder;
@@ -37,12 +45,14 @@ struct ViewerContext {
     WebBrowser* browser;
     ViewerDialogs& dialogs;
     ListingWork& work;
-    StoreTransfer& transfer;
+    // "書" and "読".
+    MediaTransfer exportToMedia = &ExportToMedia;
+    MediaTransfer importFromMedia = &ImportFromMedia;
 };
 
 // The program's one lasting window: the stored listings by day and hour, the browser toolbar,
 // favourites, and the buttons of the import, the survey and the store transfer.
-class frmSorenta final : public QWidget {
+class frmSorenta final : public QWidget, private MediaTransferUi {
     Q_OBJECT
 
 public:
@@ -88,7 +98,6 @@ protected:
 
 private:
     enum class ImportState { Idle, Running, Stopping };
-    class TransferWindowOfViewer;
 
     void BuildControls();
     QPushButton* NewButton(const QString& name, const QString& caption, const QString& tooltip, int left, int top,
@@ -113,8 +122,12 @@ private:
     void EditToggleClicked();
     void FavouriteButtonClicked(int index);
     void NavigateToAddressBox();
-    void ExportClicked();
-    void ImportFromMediaClicked();
+    void TransferClicked(const MediaTransfer& transfer);
+    // The window as the store transfer's UI: the folder picker, messages, work off the UI thread.
+    std::string ChooseFolder(const std::string& prompt, const std::string& startFolder) override;
+    void ShowMessage(const std::string& text) override;
+    void RunWork(const std::function<void()>& work) override;
+    void StoreChanged() override;
     void AfterWorkEnded();
 
     std::filesystem::path HtmlPath(const std::string& pageName) const;
@@ -127,7 +140,8 @@ private:
     WebBrowser& browser_;
     ViewerDialogs& dialogs_;
     ListingWork& work_;
-    StoreTransfer& transfer_;
+    MediaTransfer exportToMedia_;
+    MediaTransfer importFromMedia_;
     QLockFile instanceLock_;
 
     // What the window shows, restored at start and saved at exit; the controls draw it.

@@ -39,7 +39,7 @@ public:
         events.push_back("work");
         work();
     }
-    void RefreshViewer() override { events.push_back("refresh"); }
+    void StoreChanged() override { events.push_back("refresh"); }
 
     std::deque<std::string> answers;
     std::vector<std::string> prompts, startFolders, messages, events;

@@ -19,7 +19,7 @@ public:
         std::thread worker(work);
         worker.join();
     }
-    void RefreshViewer() override {}
+    void StoreChanged() override {}
 };
 
 TEST(TransferWorkTest, AnExceptionInTheWorkIsAFailureAndNeverLeavesTheThread)

@@ -1,6 +1,5 @@
 // Busy mode, the import run with its stop click, the survey and the store transfer buttons.
 #include "support/ViewerFixture.h"
-#include "viewer/MediaStoreTransfer.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -239,7 +238,7 @@ private slots:
         viewer.dialogs.chosenFolder = "/media/usb";
         bool ranOffTheUiThread = false;
         QStringList enabledDuring{"not run"};
-        auto transfer = [&](TransferFolders& folders, TransferWindow& ui) {
+        auto transfer = [&](RememberedFolders& folders, MediaTransferUi& ui) {
             enabledDuring = EnabledOf(viewer, BusyControlNames());
             folders.savedir = ui.ChooseFolder("保存先", folders.savedir);
             ui.RunWork([&] { ranOffTheUiThread = QThread::currentThread() != window.thread(); });
@@ -281,10 +280,9 @@ private slots:
         source.settings.WriteIniString("Past", "check6", check6.toStdString());
         source.StorePage(8, {2003, 11, 14});
         WriteFileBytes(source.folder / "image" / "logo.gif", "GIF89a");
-        MediaStoreTransfer transfer(source.folder.path(), source.settings);
         FakeBrowser* browser = new FakeBrowser;
         frmSorenta window(ViewerContext{source.folder.path(), source.settings, source.clock, source.boxes, browser,
-                                        source.dialogs, source.work, transfer});
+                                        source.dialogs, source.work});
         QVERIFY(window.Load());
         window.ShowLoaded();
         source.dialogs.chosenFolder = media.path().string();
@@ -298,10 +296,9 @@ private slots:
         ViewerFixture target({{2003, 11, 13}, 20, 0});
         target.settings.WriteIniString("Past", "place", "8");
         target.settings.WriteIniString("Past", "check6", check6.toStdString());
-        MediaStoreTransfer back(target.folder.path(), target.settings);
         FakeBrowser* targetBrowser = new FakeBrowser;
         frmSorenta targetWindow(ViewerContext{target.folder.path(), target.settings, target.clock, target.boxes,
-                                              targetBrowser, target.dialogs, target.work, back});
+                                              targetBrowser, target.dialogs, target.work});
         QVERIFY(targetWindow.Load());
         targetWindow.ShowLoaded();
         QVERIFY(!targetWindow.findChild<QPushButton*>("Command5_2")->isEnabled());

@@ -9,7 +9,6 @@
 #include "support/ScriptedMessageBoxes.h"
 #include "support/WaitUntil.h"
 #include "support/TempFolder.h"
-#include "viewer/MediaStoreTransfer.h"
 #include "viewer/ProgramDialogs.h"
 #include "viewer/QtWebBrowser.h"
 #include "viewer/SiteListingWork.h"
@@ -98,7 +97,6 @@ private slots:
         ScriptedMessageBoxes boxes;
         ProgramDialogs dialogs(folder.path(), settings, clock, boxes);
         SiteListingWork work(folder.path(), settings, clock);
-        MediaStoreTransfer transfer(folder.path(), settings);
         const auto listingsRoot = [&settings] { return QString::fromStdString(ListingsSiteRoot(settings)); };
         auto* browser = new QtWebBrowser({.homeAddress = listingsRoot,
                                           .programFolder = QString::fromStdString(folder.path().string()),
@@ -106,7 +104,7 @@ private slots:
                                           .downloadFolder = {}});
 
         DialogCloser closer;
-        frmSorenta window(ViewerContext{folder.path(), settings, clock, boxes, browser, dialogs, work, transfer});
+        frmSorenta window(ViewerContext{folder.path(), settings, clock, boxes, browser, dialogs, work});
         QVERIFY(window.Load());
         QCOMPARE(closer.closed.size(), 1);  // the settings dialog of a first start
         window.ShowLoaded();

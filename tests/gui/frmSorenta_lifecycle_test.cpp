@@ -87,8 +87,7 @@ private slots:
         ScriptedMessageBoxes secondBoxes;
         FakeDialogs secondDialogs;
         {
-            frmSorenta second(ViewerContext{viewer.folder.path(), viewer.settings, viewer.clock, secondBoxes,
-                                            secondBrowser, secondDialogs, viewer.work, viewer.transfer});
+            frmSorenta second(viewer.Context(secondBrowser, secondBoxes, secondDialogs));
             QVERIFY(!second.Load());
             QCOMPARE(secondBrowser->NavigationCount(), 0);
         }

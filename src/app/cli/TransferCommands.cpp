@@ -21,7 +21,7 @@ public:
     std::string ChooseFolder(const std::string&, const std::string&) override { return folder_; }
     void ShowMessage(const std::string& text) override { message_ = text; }
     void RunWork(const std::function<void()>& work) override { work(); }
-    void RefreshViewer() override {}
+    void StoreChanged() override {}
 
     int Finish(MediaTransferOutcome outcome)
     {

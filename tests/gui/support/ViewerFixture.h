@@ -110,25 +110,34 @@ private:
     std::vector<RegionIndex> importedRegions;
 };
 
-// A transfer that records the calls and runs what a test gives it.
-class FakeTransfer final : public StoreTransfer {
+// A store transfer that records the calls and runs what a test gives it.
+class FakeTransfer {
 public:
-    void Export(TransferFolders& folders, TransferWindow& window) override
+    using Run = std::function<void(RememberedFolders&, MediaTransferUi&)>;
+
+    // The window's export and import, both recorded here.
+    void PutInto(ViewerContext& context)
     {
-        calls.append("Export");
-        if (onExport)
-            onExport(folders, window);
-    }
-    void Import(TransferFolders& folders, TransferWindow& window) override
-    {
-        calls.append("Import");
-        if (onImport)
-            onImport(folders, window);
+        context.exportToMedia = [this](const std::filesystem::path&, const SettingsFile&, RememberedFolders& folders,
+                                       MediaTransferUi& ui) { return Record("Export", onExport, folders, ui); };
+        context.importFromMedia = [this](const std::filesystem::path&, const SettingsFile&,
+                                         RememberedFolders& folders, MediaTransferUi& ui) {
+            return Record("Import", onImport, folders, ui);
+        };
     }
 
     QStringList calls;
-    std::function<void(TransferFolders&, TransferWindow&)> onExport;
-    std::function<void(TransferFolders&, TransferWindow&)> onImport;
+    Run onExport;
+    Run onImport;
+
+private:
+    MediaTransferOutcome Record(const QString& call, const Run& run, RememberedFolders& folders, MediaTransferUi& ui)
+    {
+        calls.append(call);
+        if (run)
+            run(folders, ui);
+        return MediaTransferOutcome::Done;
+    }
 };
 
 // One main window over a temporary program folder, with a fixed clock and fakes around it.
@@ -144,9 +153,15 @@ public:
     {
         Destroy();
         browser = new FakeBrowser;
-        window = std::make_unique<frmSorenta>(
-            ViewerContext{folder.path(), settings, clock, boxes, browser, dialogs, work, transfer});
+        window = std::make_unique<frmSorenta>(Context(browser, boxes, dialogs));
         return *window;
+    }
+    // What a window over this fixture's folder is given; the transfer is the fake one.
+    ViewerContext Context(FakeBrowser* windowBrowser, ScriptedMessageBoxes& windowBoxes, FakeDialogs& windowDialogs)
+    {
+        ViewerContext context{folder.path(), settings, clock, windowBoxes, windowBrowser, windowDialogs, work};
+        transfer.PutInto(context);
+        return context;
     }
     // Create, Load and show, as the program starts.
     frmSorenta& Start()
