@@ -1,4 +1,5 @@
 // The program: the main window over the store of the program folder.
+#include "app/StartupProbe.h"
 #include "model/Clock.h"
 #include "model/ProgramFolder.h"
 #include "model/SettingsFile.h"
@@ -8,12 +9,11 @@
 #include "viewer/BundledSampleSite.h"
 #include "viewer/ProgramDialogs.h"
 #include "viewer/QtWebBrowser.h"
-#include "viewer/SiteListingWork.h"
+#include "viewer/SiteImportAndSurvey.h"
 #include "viewer/frmSorenta.h"
 
 #include <QApplication>
 #include <QStandardPaths>
-#include <QTimer>
 #include <cstdio>
 
 int main(int argc, char* argv[])
@@ -30,7 +30,7 @@ int main(int argc, char* argv[])
     const SystemClock clock;
     QtMessageBoxes boxes;
     ProgramDialogs dialogs(programFolder, settings, clock, boxes);
-    SiteListingWork work(programFolder, settings, clock);
+    SiteImportAndSurvey work(programFolder, settings, clock);
     const auto listingsRoot = [&settings] { return QString::fromStdString(ListingsSiteRoot(settings)); };
     auto* browser = new QtWebBrowser({.homeAddress = listingsRoot,
                                       .programFolder = QString::fromStdString(programFolder.string()),
@@ -45,18 +45,8 @@ int main(int argc, char* argv[])
         return 0;  // another instance runs
     QObject::connect(browser, &QtWebBrowser::userNotice, &window,
                      [&boxes, &window](const QString& text) { boxes.Inform(&window, text); }, Qt::QueuedConnection);
-    if (qEnvironmentVariableIsSet("GETSORENTA_STARTUP_PROBE")) {
-        // For bench/startup_bench.sh: report the first stored page shown, then end.
-        QObject::connect(browser, &QWebEngineView::loadFinished, &window, [browser, &window](bool ok) {
-            static bool reported = false;
-            if (!ok || reported || !browser->url().isLocalFile())
-                return;
-            reported = true;
-            std::puts("first stored page loaded");
-            std::fflush(stdout);
-            QTimer::singleShot(0, &window, &QWidget::close);
-        });
-    }
+    if (StartupProbeRequested())
+        ReportFirstStoredPageThenClose(*browser, window);
     window.ShowLoaded();
     return QApplication::exec();
 }

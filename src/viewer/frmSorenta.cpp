@@ -46,12 +46,12 @@ QString HourTooltip(int index)
     return QStringLiteral("午前%1時").arg(hour - 24);
 }
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-std::string S(const QString& text) { return text.toStdString(); }
+QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+std::string FromQt(const QString& text) { return text.toStdString(); }
 
-QString DateText(const Date& date) { return Q(date.ToText()); }
+QString DateText(const Date& date) { return ToQt(date.ToText()); }
 
-QString WeekdayText(const Date& date) { return Q(WeekdayName(date.Weekday())); }
+QString WeekdayText(const Date& date) { return ToQt(WeekdayName(date.Weekday())); }
 
 }  // namespace
 
@@ -175,6 +175,8 @@ void frmSorenta::BuildControls()
     Label3 = NewLabel("Label3", 120, 1920, 4215, 375, 15.75);
     Label3->setAlignment(Qt::AlignCenter);
     Label3->hide();
+    // The hidden scratch lists stay, empty, as the window's design table has them: the day import
+    // and the start-up deletion keep their lists in the core.
     List3 = new QListWidget(this);
     List3->setObjectName("List3");
     List3->setSortingEnabled(true);
@@ -252,7 +254,7 @@ bool frmSorenta::Load()
     loadingFlag_ = true;
     state_.Load(settings_, clock_.Today(), [this] { dialogs_.ShowSettings(this); });
     for (int slot = 0; slot < kFavouriteCount; ++slot)
-        Command24[slot]->setToolTip(Q(state_.FavouriteAt(slot).name));
+        Command24[slot]->setToolTip(ToQt(state_.FavouriteAt(slot).name));
 
     std::error_code error;
     std::filesystem::create_directory(HtmlFolder(programFolder_), error);
@@ -260,7 +262,7 @@ bool frmSorenta::Load()
 
     List2->clear();
     for (RegionIndex index = 1; index <= kRegionCount; ++index)
-        List2->addItem(Q(std::string(RegionAt(index).DisplayName)));
+        List2->addItem(ToQt(std::string(RegionAt(index).DisplayName)));
     for (int i = 0; i < 24; ++i)
         Command6[i]->setText(QString::number(i + 5));
 
@@ -304,7 +306,7 @@ void frmSorenta::Activate()
 void frmSorenta::ShowRegionLabels()
 {
     Label1->setText(QString::number(state_.ChosenRegion()));
-    Label2->setText(Q(std::string(RegionAt(state_.ChosenRegion()).DisplayName)));
+    Label2->setText(ToQt(std::string(RegionAt(state_.ChosenRegion()).DisplayName)));
 }
 
 void frmSorenta::ChooseRegion()
@@ -410,7 +412,7 @@ void frmSorenta::RefreshDayButtons(const Date& base)
 void frmSorenta::DayButtonClicked(int index)
 {
     const std::optional<Date> date =
-        DayButtonCaptionDate(dayButtonYears_[static_cast<std::size_t>(index)], S(Command5[index]->text()));
+        DayButtonCaptionDate(dayButtonYears_[static_cast<std::size_t>(index)], FromQt(Command5[index]->text()));
     state_.ShowDay(date.value_or(state_.ShownDate()));
     ShowStoredPage(state_.ShownPageName(), state_.ShownHour());
     browser_.SetFocus();
@@ -454,7 +456,7 @@ void frmSorenta::GoToCurrentHour()
 
 void frmSorenta::ShowStoredPage(const std::string& pageName, int hour)
 {
-    browser_.Navigate(Q(StoredPageLocation(programFolder_, pageName, hour)));
+    browser_.Navigate(ToQt(StoredPageLocation(programFolder_, pageName, hour)));
     Text1->setPlainText(QString());
 }
 
@@ -522,7 +524,7 @@ void frmSorenta::ImportButtonClicked()
         this,
         [this, region] {
             return work_.Import(region, [this](const std::string& caption) {
-                AsyncTask::Deliver(this, [this, text = Q(caption)] { Label5->setText(text); });
+                AsyncTask::Deliver(this, [this, text = ToQt(caption)] { Label5->setText(text); });
             });
         },
         [this](const std::string& failure) { FinishImport(failure); });
@@ -556,13 +558,13 @@ void frmSorenta::SurveyButtonClicked()
         this,
         [this, region] {
             return work_.Survey(region, [this](const std::string& progress) {
-                AsyncTask::Deliver(this, [this, text = Q(progress)] { Text1->setPlainText(text); });
+                AsyncTask::Deliver(this, [this, text = ToQt(progress)] { Text1->setPlainText(text); });
             });
         },
-        [this](const ListingWork::SurveyOutcome& outcome) { FinishSurvey(outcome); });
+        [this](const ImportAndSurvey::SurveyOutcome& outcome) { FinishSurvey(outcome); });
 }
 
-void frmSorenta::FinishSurvey(const ListingWork::SurveyOutcome& outcome)
+void frmSorenta::FinishSurvey(const ImportAndSurvey::SurveyOutcome& outcome)
 {
     LeaveBusyMode();
     SyncAddressBox();
@@ -570,7 +572,7 @@ void frmSorenta::FinishSurvey(const ListingWork::SurveyOutcome& outcome)
     if (outcome.failed)
         Inform(outcome.text);
     else
-        Text1->setPlainText(Q(outcome.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        Text1->setPlainText(ToQt(outcome.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     emit surveyEnded();
     AfterWorkEnded();
 }
@@ -593,7 +595,7 @@ void frmSorenta::BrowserButtonClicked(int index)
         browser_.GoForward();
         break;
     case 2:
-        browser_.Navigate2(Q(HtmlFolder(programFolder_).string()) + "/");
+        browser_.Navigate2(ToQt(HtmlFolder(programFolder_).string()) + "/");
         break;
     default:
         browser_.Navigate2(Text1->toPlainText());
@@ -615,10 +617,10 @@ void frmSorenta::SiteButtonClicked(int index)
         browser_.Refresh2();
         break;
     case 2:
-        browser_.Navigate2(Q(DailyWeatherAddress(settings_, state_.ChosenRegion())));
+        browser_.Navigate2(ToQt(DailyWeatherAddress(settings_, state_.ChosenRegion())));
         break;
     default:
-        browser_.Navigate2(Q(WeeklyWeatherAddress(settings_, state_.ChosenRegion())));
+        browser_.Navigate2(ToQt(WeeklyWeatherAddress(settings_, state_.ChosenRegion())));
         break;
     }
     browser_.SetFocus();
@@ -645,14 +647,14 @@ void frmSorenta::FavouriteButtonClicked(int index)
 {
     Favourite& favourite = state_.FavouriteAt(index);
     if (Command19->text() == kEndEditCaption) {
-        favourite.address = S(browser_.LocationURL());
+        favourite.address = FromQt(browser_.LocationURL());
         const QString name = browser_.LocationName();
-        favourite.name = S(name);
+        favourite.name = FromQt(name);
         Command24[index]->setToolTip(name);
         boxes_.Inform(this, QStringLiteral("「") + name + QStringLiteral("」\r\nを登録しました"));
         EditToggleClicked();
     } else if (!favourite.address.empty()) {
-        browser_.Navigate2(Q(favourite.address));
+        browser_.Navigate2(ToQt(favourite.address));
     }
     browser_.SetFocus();
     SyncAddressBox();
@@ -728,6 +730,6 @@ std::array<std::string, kFavouriteCount> frmSorenta::FavouriteAddresses() const
     return addresses;
 }
 
-void frmSorenta::Inform(const std::string& text) { boxes_.Inform(this, Q(text)); }
+void frmSorenta::Inform(const std::string& text) { boxes_.Inform(this, ToQt(text)); }
 
 }  // namespace sorenta

@@ -9,7 +9,7 @@
 #include "store/MediaExport.h"
 #include "store/MediaImport.h"
 #include "store/MediaTransferUi.h"
-#include "viewer/ListingWork.h"
+#include "viewer/ImportAndSurvey.h"
 #include "viewer/ViewerDialogs.h"
 #include "viewer/WebBrowser.h"
 
@@ -44,7 +44,7 @@ struct ViewerContext {
     // Becomes a child of the window, which owns it from then on.
     WebBrowser* browser;
     ViewerDialogs& dialogs;
-    ListingWork& work;
+    ImportAndSurvey& work;
     // "書" and "読".
     MediaTransfer exportToMedia = &ExportToMedia;
     MediaTransfer importFromMedia = &ImportFromMedia;
@@ -116,7 +116,7 @@ private:
     void ImportButtonClicked();
     void FinishImport(const std::string& failureMessage);
     void SurveyButtonClicked();
-    void FinishSurvey(const ListingWork::SurveyOutcome& outcome);
+    void FinishSurvey(const ImportAndSurvey::SurveyOutcome& outcome);
     void BrowserButtonClicked(int index);
     void SiteButtonClicked(int index);
     void EditToggleClicked();
@@ -139,7 +139,7 @@ private:
     MessageBoxes& boxes_;
     WebBrowser& browser_;
     ViewerDialogs& dialogs_;
-    ListingWork& work_;
+    ImportAndSurvey& work_;
     MediaTransfer exportToMedia_;
     MediaTransfer importFromMedia_;
     QLockFile instanceLock_;

@@ -11,7 +11,7 @@
 #include "support/TempFolder.h"
 #include "viewer/ProgramDialogs.h"
 #include "viewer/QtWebBrowser.h"
-#include "viewer/SiteListingWork.h"
+#include "viewer/SiteImportAndSurvey.h"
 #include "viewer/frmSorenta.h"
 
 #include <QDialog>
@@ -96,7 +96,7 @@ private slots:
         const FixedClock clock({{2003, 11, 13}, 20, 30});
         ScriptedMessageBoxes boxes;
         ProgramDialogs dialogs(folder.path(), settings, clock, boxes);
-        SiteListingWork work(folder.path(), settings, clock);
+        SiteImportAndSurvey work(folder.path(), settings, clock);
         const auto listingsRoot = [&settings] { return QString::fromStdString(ListingsSiteRoot(settings)); };
         auto* browser = new QtWebBrowser({.homeAddress = listingsRoot,
                                           .programFolder = QString::fromStdString(folder.path().string()),

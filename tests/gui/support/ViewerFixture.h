@@ -45,7 +45,7 @@ private:
 };
 
 // An import and a survey that block until the test lets them finish.
-class FakeListingWork final : public ListingWork {
+class FakeImportAndSurvey final : public ImportAndSurvey {
 public:
     std::string Import(RegionIndex chosenRegion, const Progress& onCaption) override
     {
@@ -204,7 +204,7 @@ public:
     SettingsFile settings;
     ScriptedMessageBoxes boxes;
     FakeDialogs dialogs;
-    FakeListingWork work;
+    FakeImportAndSurvey work;
     FakeTransfer transfer;
     FakeBrowser* browser = nullptr;
     std::unique_ptr<frmSorenta> window;

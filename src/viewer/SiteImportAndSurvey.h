@@ -2,7 +2,7 @@
 
 #include "model/Clock.h"
 #include "model/SettingsFile.h"
-#include "viewer/ListingWork.h"
+#include "viewer/ImportAndSurvey.h"
 
 #include <filesystem>
 #include <mutex>
@@ -12,9 +12,9 @@ namespace sorenta {
 class ImportRun;
 
 // The import run and the site survey against the listings site of the settings.
-class SiteListingWork final : public ListingWork {
+class SiteImportAndSurvey final : public ImportAndSurvey {
 public:
-    SiteListingWork(std::filesystem::path programFolder, const SettingsFile& settings, const Clock& clock);
+    SiteImportAndSurvey(std::filesystem::path programFolder, const SettingsFile& settings, const Clock& clock);
 
     std::string Import(RegionIndex chosenRegion, const Progress& onCaption) override;
     void RequestStop() override;

@@ -9,10 +9,10 @@ namespace sorenta {
 
 // The two long jobs of the main window that go to the listings site: the import run and the site
 // survey. Both block; the window runs them on a worker thread.
-class ListingWork {
+class ImportAndSurvey {
 public:
     using Progress = std::function<void(const std::string& text)>;
-    virtual ~ListingWork() = default;
+    virtual ~ImportAndSurvey() = default;
 
     // One import run for the marked regions and the chosen one. onCaption is called on the running
     // thread. Returns empty text, or the message to show once when the run failed.

@@ -1,4 +1,4 @@
-#include "viewer/SiteListingWork.h"
+#include "viewer/SiteImportAndSurvey.h"
 
 #include "import/ImportFailureMessage.h"
 #include "import/ImportRun.h"
@@ -6,12 +6,12 @@
 
 namespace sorenta {
 
-SiteListingWork::SiteListingWork(std::filesystem::path programFolder, const SettingsFile& settings, const Clock& clock)
+SiteImportAndSurvey::SiteImportAndSurvey(std::filesystem::path programFolder, const SettingsFile& settings, const Clock& clock)
     : programFolder_(std::move(programFolder)), settings_(settings), clock_(clock)
 {
 }
 
-std::string SiteListingWork::Import(RegionIndex chosenRegion, const Progress& onCaption)
+std::string SiteImportAndSurvey::Import(RegionIndex chosenRegion, const Progress& onCaption)
 {
     ImportRun run(programFolder_, settings_, clock_, onCaption);
     {
@@ -30,13 +30,13 @@ std::string SiteListingWork::Import(RegionIndex chosenRegion, const Progress& on
     return outcome == ImportOutcome::Failed ? ImportFailureMessage() : std::string();
 }
 
-void SiteListingWork::StartingImport()
+void SiteImportAndSurvey::StartingImport()
 {
     std::lock_guard lock(mutex_);
     stopPending_ = false;
 }
 
-void SiteListingWork::RequestStop()
+void SiteImportAndSurvey::RequestStop()
 {
     std::lock_guard lock(mutex_);
     stopPending_ = true;
@@ -44,7 +44,7 @@ void SiteListingWork::RequestStop()
         running_->RequestStop();
 }
 
-ListingWork::SurveyOutcome SiteListingWork::Survey(RegionIndex region, const Progress& onProgress)
+ImportAndSurvey::SurveyOutcome SiteImportAndSurvey::Survey(RegionIndex region, const Progress& onProgress)
 {
     const SurveyResult result = RunSiteSurvey(settings_, clock_, region, onProgress);
     if (result.failed)

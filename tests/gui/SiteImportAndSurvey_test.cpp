@@ -4,7 +4,7 @@
 #endif
 #include "model/ListingStore.h"
 #include "support/TempFolder.h"
-#include "viewer/SiteListingWork.h"
+#include "viewer/SiteImportAndSurvey.h"
 
 #include <QtTest>
 
@@ -38,12 +38,12 @@ struct WorkOnSampleSite {
     TempFolder home;
     SettingsFile settings{SettingsFilePath(home.path())};
     FixedClock clock{kToday, 10};
-    SiteListingWork work{home.path(), settings, clock};
+    SiteImportAndSurvey work{home.path(), settings, clock};
 };
 
 }  // namespace
 
-class SiteListingWorkTest : public QObject {
+class SiteImportAndSurveyTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -98,5 +98,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(SiteListingWorkTest)
-#include "SiteListingWork_test.moc"
+QTEST_GUILESS_MAIN(SiteImportAndSurveyTest)
+#include "SiteImportAndSurvey_test.moc"
