@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace sorenta {
@@ -41,14 +42,21 @@ QCheckBox* MakeBox(QWidget* parent, const char* name, const QString& caption, in
 
 // A box shows what the key's reader makes of the value ("check6" counts when non-zero, the others only
 // when exactly 1), so a hand-edited value is shown, and saved, as the program acts on it.
-void ShowOption(QCheckBox* box, const SettingsFile& settings, SettingKey key)
-{
-    box->setChecked(ReadSettingTruth(settings, key));
-}
+struct OptionBox {
+    QCheckBox* box;
+    SettingKey key;
+};
 
-void SaveOption(const QCheckBox* box, const SettingsFile& settings, SettingKey key)
+// Each box with its key, in the order check1 .. check8, the order they are read and written in.
+std::array<OptionBox, 7> OptionBoxesOf(const frmSet& dialog)
 {
-    WriteSettingTruth(settings, key, box->isChecked());
+    return {{{dialog.Check1, SettingKey::SkipBeforeYesterday},
+             {dialog.Check2, SettingKey::DesktopShortcut},
+             {dialog.Check3, SettingKey::KeepStoredDays},
+             {dialog.Check4, SettingKey::ImportAtPcStart},
+             {dialog.Check5, SettingKey::DeleteOldAtStart},
+             {dialog.Check6, SettingKey::CompressTransfer},
+             {dialog.Check8, SettingKey::IepgAddress}}};
 }
 
 QLineEdit* MakeAddressField(QWidget* parent, QLabel*& label, const char* labelName, const char* name,
@@ -135,13 +143,8 @@ void frmSet::Load()
     placedTwips_ = QPoint(left, top);
     placedPixels_ = pixels;
 
-    ShowOption(Check1, settings_, SettingKey::SkipBeforeYesterday);
-    ShowOption(Check2, settings_, SettingKey::DesktopShortcut);
-    ShowOption(Check3, settings_, SettingKey::KeepStoredDays);
-    ShowOption(Check4, settings_, SettingKey::ImportAtPcStart);
-    ShowOption(Check5, settings_, SettingKey::DeleteOldAtStart);
-    ShowOption(Check6, settings_, SettingKey::CompressTransfer);
-    ShowOption(Check8, settings_, SettingKey::IepgAddress);
+    for (const OptionBox& option : OptionBoxesOf(*this))
+        option.box->setChecked(ReadSettingTruth(settings_, option.key));
     Text1->setText(QString::fromStdString(ReadSettingText(settings_, SettingKey::ListingsSite)));
     Text2->setText(QString::fromStdString(ReadSettingText(settings_, SettingKey::WeatherSite)));
     // Check5 keeps its value even while disabled.
@@ -224,13 +227,8 @@ void frmSet::Command1Clicked()
     const QPoint twips = now == placedPixels_ ? placedTwips_ : QPoint(PixelsToTwips(now.x()), PixelsToTwips(now.y()));
     WriteSetting(settings_, SettingKey::SettingsDialogLeft, twips.x());
     WriteSetting(settings_, SettingKey::SettingsDialogTop, twips.y());
-    SaveOption(Check1, settings_, SettingKey::SkipBeforeYesterday);
-    SaveOption(Check2, settings_, SettingKey::DesktopShortcut);
-    SaveOption(Check3, settings_, SettingKey::KeepStoredDays);
-    SaveOption(Check4, settings_, SettingKey::ImportAtPcStart);
-    SaveOption(Check5, settings_, SettingKey::DeleteOldAtStart);
-    SaveOption(Check6, settings_, SettingKey::CompressTransfer);
-    SaveOption(Check8, settings_, SettingKey::IepgAddress);
+    for (const OptionBox& option : OptionBoxesOf(*this))
+        WriteSettingTruth(settings_, option.key, option.box->isChecked());
     WriteSetting(settings_, SettingKey::ListingsSite, FieldText(Text1));
     WriteSetting(settings_, SettingKey::WeatherSite, FieldText(Text2));
     accept();
