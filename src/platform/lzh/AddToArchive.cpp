@@ -10,7 +10,9 @@
 #include "platform/lzh/MemberName.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <set>
@@ -79,19 +81,58 @@ void MakeMember(const std::filesystem::path& folder, NewMember& member)
     member.bytes += packed;
 }
 
-// Compresses the members on several threads; each member is independent of the others.
-void MakeMembers(const std::filesystem::path& folder, std::vector<NewMember>& members)
+// Compresses the members on several threads and hands each to write in their order as soon as it and
+// those before it are made, so that only a few members are held at a time (each member is independent
+// of the others). When write returns false, the members not yet made are left alone.
+void MakeMembers(const std::filesystem::path& folder, std::vector<NewMember>& members,
+                 const std::function<bool(NewMember&)>& write)
 {
     const unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8);
-    std::atomic<std::size_t> next{0};
+    // Made members wait for the writer; a worker does not start one further ahead than this.
+    const std::size_t ahead = 2 * static_cast<std::size_t>(threads);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t next = 0;
+    std::size_t written = 0;
+    bool stopped = false;
+    std::vector<char> made(members.size(), 0);
     auto work = [&] {
-        for (std::size_t i = next++; i < members.size(); i = next++)
+        for (;;) {
+            std::size_t i = 0;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stopped || next >= members.size() || next < written + ahead; });
+                if (stopped || next >= members.size())
+                    return;
+                i = next++;
+            }
             MakeMember(folder, members[i]);
+            {
+                const std::lock_guard lock(mutex);
+                made[i] = 1;
+            }
+            changed.notify_all();
+        }
     };
     std::vector<std::jthread> pool;
-    for (unsigned t = 1; t < std::min<std::size_t>(threads, members.size()); ++t)
+    for (unsigned t = 0; t < std::min<std::size_t>(threads, members.size()); ++t)
         pool.emplace_back(work);
-    work();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return made[i] != 0; });
+        }
+        const bool ok = write(members[i]);
+        std::string().swap(members[i].bytes);
+        {
+            const std::lock_guard lock(mutex);
+            ++written;
+            stopped = !ok;
+        }
+        changed.notify_all();
+        if (!ok)
+            break;
+    }
 }
 
 // True when the file's bytes at a member's place are the header that liblhasa decoded there. liblhasa
@@ -102,6 +143,25 @@ bool SameHeader(const std::string& fileBytes, const std::string& decoded)
     for (std::size_t i = 0; i < decoded.size(); ++i)
         if (fileBytes[i] != decoded[i] && (decoded[i] != '\0' || ++cleared > 2))
             return false;
+    return true;
+}
+
+// Copies a member of the old archive as it is, a piece at a time; false when its bytes are not where
+// its header was read, or cannot be written.
+bool CopyMember(LhaReader& reader, const MemberInfo& member, AtomicFileWriter& writer)
+{
+    std::string piece;
+    if (!reader.ReadRaw(member.offset, member.rawHeader.size(), piece) || !SameHeader(piece, member.rawHeader) ||
+        !writer.Append(piece))
+        return false;
+    constexpr std::uint64_t kPiece = 1 << 20;
+    const std::uint64_t start = member.offset + member.rawHeader.size();
+    for (std::uint64_t done = 0; done < member.compressedLength;) {
+        const std::uint64_t length = std::min(kPiece, member.compressedLength - done);
+        if (!reader.ReadRaw(start + done, length, piece) || !writer.Append(piece))
+            return false;
+        done += length;
+    }
     return true;
 }
 
@@ -138,29 +198,14 @@ ArchiveResult AddToArchive(const std::filesystem::path& archive, const std::file
         }
         members.push_back(NewMember{name, std::move(stored), {}, {}});
     }
-    MakeMembers(folder, members);
-    // Only a member that was made replaces the old one of its name.
-    std::set<std::string> storedNames;
-    for (const NewMember& member : members)
-        if (member.problem.empty())
-            storedNames.insert(member.storedName);
-
-    // The members of an existing archive that the new files do not replace, copied as they are.
-    std::vector<std::string> kept;
+    // The members of an existing archive, read first: a damaged archive is not updated.
+    std::vector<MemberInfo> old;
+    LhaReader reader;
     if (std::filesystem::exists(std::filesystem::symlink_status(target, error))) {
-        LhaReader reader;
         if (!reader.Open(target))
             return {kArchiveCannotOpen, "cannot read " + target.string()};
-        MemberInfo member;
-        while (reader.Next(member)) {
-            if (storedNames.contains(member.storedName))
-                continue;
-            std::string raw;
-            if (!reader.ReadRaw(member.offset, member.rawHeader.size() + member.compressedLength, raw) ||
-                !SameHeader(raw, member.rawHeader))
-                return {kArchiveCannotOpen, "cannot update " + target.string()};
-            kept.push_back(std::move(raw));
-        }
+        for (MemberInfo member; reader.Next(member);)
+            old.push_back(std::move(member));
         if (!reader.EndedCleanly())
             return {kArchiveCannotOpen, target.string() + " is damaged"};
     }
@@ -169,16 +214,26 @@ ArchiveResult AddToArchive(const std::filesystem::path& archive, const std::file
     AtomicFileWriter writer(target, FileSync::kFile);
     if (!writer.IsOpen())
         return {kArchiveCannotOpen, "cannot write " + target.string()};
+    // The new members go straight into the file; only a member that was made replaces the old one of its
+    // name, so the old members that stay follow them.
     int added = 0;
-    for (const std::string& raw : kept)
-        writer.Append(raw);
-    for (const NewMember& member : members) {
+    std::set<std::string> storedNames;
+    MakeMembers(folder, members, [&](NewMember& member) {
         if (!member.problem.empty()) {
             problems.push_back(member.problem);
-            continue;
+            return true;
         }
-        writer.Append(member.bytes);
+        storedNames.insert(member.storedName);
         ++added;
+        return writer.Append(member.bytes);
+    });
+    int kept = 0;
+    for (const MemberInfo& member : old) {
+        if (storedNames.contains(member.storedName))
+            continue;
+        if (!CopyMember(reader, member, writer))
+            return {kArchiveCannotOpen, "cannot update " + target.string()};
+        ++kept;
     }
     writer.Append(std::string_view("\0", 1));
     if (!writer.Commit())
@@ -186,8 +241,8 @@ ArchiveResult AddToArchive(const std::filesystem::path& archive, const std::file
 
     ArchiveResult result;
     result.report = std::to_string(added) + " added to " + target.filename().string();
-    if (!kept.empty())
-        result.report += ", " + std::to_string(kept.size()) + " kept";
+    if (kept != 0)
+        result.report += ", " + std::to_string(kept) + " kept";
     for (const std::string& problem : problems)
         result.report += "; " + problem;
     result.code = problems.empty() ? kArchiveOk : kArchiveMemberFailed;
