@@ -122,7 +122,13 @@ ArchiveResult ExtractArchive(const std::filesystem::path& archive, const std::fi
                     ExtractMember(reader.FileDescriptor(), members[planned.member], folder, planned.name,
                                   problems[planned.member]);
     };
-    const unsigned cores = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    // A thread for every megabyte or so, up to one per core: starting threads costs more than a few small
+    // images take to decode.
+    constexpr std::uint64_t kBytesPerThread = 1 << 20;
+    const unsigned cores = options.threads != 0
+        ? options.threads
+        : static_cast<unsigned>(std::clamp<std::uint64_t>(declared / kBytesPerThread, 1,
+                                                          std::max(1u, std::thread::hardware_concurrency())));
     {
         std::vector<std::jthread> pool;
         for (std::size_t t = 1; t < std::min<std::size_t>(cores, groups.size()); ++t)

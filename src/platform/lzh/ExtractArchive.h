@@ -13,7 +13,7 @@ struct ExtractOptions {
     // The bytes that new files may take in a folder; nothing when that cannot be told (no check then).
     // Unset: what the file system reports.
     std::function<std::optional<std::uint64_t>(const std::filesystem::path&)> freeSpace;
-    // Members decoded at once; 0 for one per core.
+    // Members decoded at once; 0 for one per core (fewer for a small archive).
     unsigned threads = 0;
 };
 
