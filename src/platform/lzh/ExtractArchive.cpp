@@ -122,9 +122,9 @@ ArchiveResult ExtractArchive(const std::filesystem::path& archive, const std::fi
                     ExtractMember(reader.FileDescriptor(), members[planned.member], folder, planned.name,
                                   problems[planned.member]);
     };
-    // A thread for every megabyte or so, up to one per core: starting threads costs more than a few small
-    // images take to decode.
-    constexpr std::uint64_t kBytesPerThread = 1 << 20;
+    // A thread for every few members' worth of bytes, up to one per core: starting a thread costs about
+    // what a few small images take to decode and write.
+    constexpr std::uint64_t kBytesPerThread = 1 << 14;
     const unsigned cores = options.threads != 0
         ? options.threads
         : static_cast<unsigned>(std::clamp<std::uint64_t>(declared / kBytesPerThread, 1,
