@@ -1,9 +1,11 @@
 #include "import/ImportRun.h"
 
+#include "import/ImportPipeline.h"
 #include "model/ListingStore.h"
 #include "model/SettingsKeys.h"
 
 #include <system_error>
+#include <vector>
 
 namespace sorenta {
 
@@ -28,15 +30,17 @@ ImportOutcome ImportRun::Run(RegionIndex chosenRegion)
     HttpClient http(httpOptions_);
     http.WatchStop({&stopRequested_, &abortRequested_});
     const DayImportContext context{programFolder_, settings_, clock_, http, onCaption_, stopRequested_, &failureDetail_};
-    for (RegionIndex region = 1; region <= kRegionCount; ++region) {
-        if (region == chosenRegion || ReadRegionMarkedForImport(settings_, region)) {
-            if (ImportRegionDays(context, region) == ImportOutcome::Failed)
-                return ImportOutcome::Failed;
-        }
-        if (StopRequested())
-            return ImportOutcome::Stopped;
-    }
-    return ImportOutcome::Completed;
+    std::vector<RegionIndex> regions;
+    for (RegionIndex region = 1; region <= kRegionCount; ++region)
+        if (region == chosenRegion || ReadRegionMarkedForImport(settings_, region))
+            regions.push_back(region);
+    // The stop is read after every region as well as after every day: one asked for before the run
+    // lets no day begin unless region 1 is imported, whose first day then completes.
+    if (StopRequested() && (regions.empty() || regions.front() != 1))
+        return ImportOutcome::Stopped;
+    // All regions go through one pipeline, so the next region's first requests are in flight while
+    // the last day of a region finishes.
+    return ImportRegionsInOrder(context, regions);
 }
 
 }  // namespace sorenta

@@ -3,8 +3,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <optional>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <stdexcept>
 
 namespace sorenta {
@@ -20,11 +22,15 @@ void InitialiseLibrary()
     });
 }
 
-// One transfer in flight on an easy handle.
-struct Running {
-    HttpTransfer* transfer = nullptr;
-    std::size_t index = 0;
-    CURL* easy = nullptr;
+// One queued or running transfer.
+struct Entry {
+    HttpClient::Ticket ticket = 0;
+    std::uint64_t rank = 0;
+    std::string address;
+    HttpSink sink;
+    HttpClient::Done done;
+    HttpResponse response;
+    CURL* easy = nullptr;  // set while running
     std::size_t maxBodyBytes = 0;
     bool tooLarge = false;
     bool sinkRefused = false;
@@ -33,17 +39,17 @@ struct Running {
 
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user)
 {
-    auto* running = static_cast<Running*>(user);
+    auto* entry = static_cast<Entry*>(user);
     const std::size_t length = size * count;
-    HttpResponse& response = running->transfer->response;
-    if (response.bodyBytes + length > running->maxBodyBytes) {
-        running->tooLarge = true;
+    HttpResponse& response = entry->response;
+    if (response.bodyBytes + length > entry->maxBodyBytes) {
+        entry->tooLarge = true;
         return 0;
     }
     response.bodyBytes += length;
-    if (running->transfer->sink) {
-        if (!running->transfer->sink(std::string_view(data, length))) {
-            running->sinkRefused = true;
+    if (entry->sink) {
+        if (!entry->sink(std::string_view(data, length))) {
+            entry->sinkRefused = true;
             return 0;
         }
     } else {
@@ -77,13 +83,45 @@ struct HttpClient::Impl {
     std::vector<CURL*> idle;
     // When transfers are aborted for a stop; set when the stop is first seen.
     std::optional<std::chrono::steady_clock::time_point> abortAt;
+    Ticket lastTicket = 0;
+    std::map<Ticket, std::unique_ptr<Entry>> entries;
+    // Queued transfers by rank, then by ticket (the order they were queued in).
+    std::set<std::pair<std::uint64_t, Ticket>> queue;
+    std::size_t running = 0;
+    // The finished transfers whose callbacks Step is calling; one cancelled meanwhile is not called.
+    std::set<Ticket> dispatching;
 
     ~Impl()
     {
+        for (auto& [ticket, entry] : entries)
+            if (entry->easy != nullptr) {
+                curl_multi_remove_handle(multi, entry->easy);
+                curl_easy_cleanup(entry->easy);
+            }
         for (CURL* easy : idle)
             curl_easy_cleanup(easy);
         if (multi != nullptr)
             curl_multi_cleanup(multi);
+    }
+
+    // Takes the entry out of the client (ending its transfer when it runs); its handle goes back to idle.
+    std::unique_ptr<Entry> Take(Ticket ticket)
+    {
+        auto found = entries.find(ticket);
+        if (found == entries.end())
+            return nullptr;
+        std::unique_ptr<Entry> entry = std::move(found->second);
+        entries.erase(found);
+        if (entry->easy != nullptr) {
+            curl_multi_remove_handle(multi, entry->easy);
+            curl_easy_setopt(entry->easy, CURLOPT_ERRORBUFFER, nullptr);
+            idle.push_back(entry->easy);
+            entry->easy = nullptr;
+            --running;
+        } else {
+            queue.erase({entry->rank, entry->ticket});
+        }
+        return entry;
     }
 };
 
@@ -112,29 +150,40 @@ bool HttpClient::Aborting()
     return impl_->abortAt && now >= *impl_->abortAt;
 }
 
-HttpResponse HttpClient::Fetch(const std::string& address)
+HttpClient::Ticket HttpClient::Submit(std::string address, HttpSink sink, Done onDone, std::uint64_t rank)
 {
-    std::vector<HttpTransfer> transfers(1);
-    transfers[0].address = address;
-    Perform(transfers);
-    return std::move(transfers[0].response);
+    auto entry = std::make_unique<Entry>();
+    entry->ticket = ++impl_->lastTicket;
+    entry->rank = rank;
+    entry->address = std::move(address);
+    entry->sink = std::move(sink);
+    entry->done = std::move(onDone);
+    entry->maxBodyBytes = options_.maxBodyBytes;
+    const Ticket ticket = entry->ticket;
+    impl_->queue.insert({rank, ticket});
+    impl_->entries.emplace(ticket, std::move(entry));
+    return ticket;
 }
 
-void HttpClient::Perform(std::vector<HttpTransfer>& transfers, const std::function<bool(std::size_t index)>& onReady)
-{
-    const std::size_t count = transfers.size();
-    for (HttpTransfer& transfer : transfers)
-        transfer.response = HttpResponse{};
-    std::vector<std::unique_ptr<Running>> running;
-    std::vector<char> finished(count, 0);
-    std::size_t nextStart = 0;
-    std::size_t nextReport = 0;
-    bool abandoned = false;
+void HttpClient::Wakeup() { curl_multi_wakeup(impl_->multi); }
 
-    auto takeHandle = [&]() -> CURL* {
-        if (!impl_->idle.empty()) {
-            CURL* easy = impl_->idle.back();
-            impl_->idle.pop_back();
+void HttpClient::Cancel(Ticket ticket)
+{
+    if (!impl_->Take(ticket))
+        impl_->dispatching.erase(ticket);
+}
+
+std::size_t HttpClient::Pending() const { return impl_->entries.size(); }
+
+void HttpClient::Step()
+{
+    Impl& impl = *impl_;
+    std::vector<std::unique_ptr<Entry>> finished;
+
+    auto newHandle = [&]() -> CURL* {
+        if (!impl.idle.empty()) {
+            CURL* easy = impl.idle.back();
+            impl.idle.pop_back();
             return easy;
         }
         CURL* easy = curl_easy_init();
@@ -155,133 +204,142 @@ void HttpClient::Perform(std::vector<HttpTransfer>& transfers, const std::functi
         return easy;
     };
 
-    auto start = [&](std::size_t index) {
-        auto entry = std::make_unique<Running>();
-        entry->transfer = &transfers[index];
-        entry->index = index;
-        entry->maxBodyBytes = options_.maxBodyBytes;
-        entry->easy = takeHandle();
-        if (entry->easy == nullptr) {
-            transfers[index].response.error = "no transfer handle";
-            finished[index] = 1;
-            return;
-        }
-        const std::string wire = RequestAddress(transfers[index].address);
-        curl_easy_setopt(entry->easy, CURLOPT_URL, wire.c_str());
-        curl_easy_setopt(entry->easy, CURLOPT_WRITEDATA, entry.get());
-        curl_easy_setopt(entry->easy, CURLOPT_PRIVATE, entry.get());
-        curl_easy_setopt(entry->easy, CURLOPT_ERRORBUFFER, entry->errorText);
-        if (curl_multi_add_handle(impl_->multi, entry->easy) != CURLM_OK) {
-            impl_->idle.push_back(entry->easy);
-            transfers[index].response.error = "the transfer could not be started";
-            finished[index] = 1;
-            return;
-        }
-        running.push_back(std::move(entry));
-    };
-
-    auto release = [&](Running* entry) {
-        curl_multi_remove_handle(impl_->multi, entry->easy);
-        curl_easy_setopt(entry->easy, CURLOPT_ERRORBUFFER, nullptr);
-        impl_->idle.push_back(entry->easy);
-        running.erase(std::find_if(running.begin(), running.end(),
-                                   [entry](const std::unique_ptr<Running>& r) { return r.get() == entry; }));
+    auto failWith = [&](Ticket ticket, const char* why, bool aborted) {
+        std::unique_ptr<Entry> entry = impl.Take(ticket);
+        entry->response.error = why;
+        entry->response.aborted = aborted;
+        finished.push_back(std::move(entry));
     };
 
     auto fill = [&] {
-        while (!abandoned && running.size() < static_cast<std::size_t>(options_.maxConnections) && nextStart < count)
-            start(nextStart++);
+        while (impl.running < static_cast<std::size_t>(options_.maxConnections) && !impl.queue.empty()) {
+            const Ticket ticket = impl.queue.begin()->second;
+            Entry& entry = *impl.entries.at(ticket);
+            CURL* easy = newHandle();
+            if (easy == nullptr) {
+                failWith(ticket, "no transfer handle", false);
+                continue;
+            }
+            const std::string wire = RequestAddress(entry.address);
+            curl_easy_setopt(easy, CURLOPT_URL, wire.c_str());
+            curl_easy_setopt(easy, CURLOPT_WRITEDATA, &entry);
+            curl_easy_setopt(easy, CURLOPT_PRIVATE, &entry);
+            curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, entry.errorText);
+            if (curl_multi_add_handle(impl.multi, easy) != CURLM_OK) {
+                impl.idle.push_back(easy);
+                failWith(ticket, "the transfer could not be started", false);
+                continue;
+            }
+            impl.queue.erase(impl.queue.begin());
+            entry.easy = easy;
+            ++impl.running;
+        }
     };
 
-    auto report = [&] {
+    // Every transfer fails; they are reported in the order they would have started.
+    auto failAll = [&](const char* why, bool aborted) {
+        std::vector<std::pair<std::uint64_t, Ticket>> order;
+        for (const auto& [ticket, entry] : impl.entries)
+            order.emplace_back(entry->rank, ticket);
+        std::sort(order.begin(), order.end());
+        for (const auto& [rank, ticket] : order)
+            failWith(ticket, why, aborted);
+    };
+
+    const bool watched = stopFlags_.stop != nullptr || stopFlags_.abort != nullptr;
+    bool waited = false;
+    while (finished.empty() && !impl.entries.empty()) {
+        if (watched && Aborting()) {
+            failAll("aborted for a stop", true);
+            break;
+        }
+        fill();
+        if (!finished.empty() || impl.running == 0)
+            break;
+        int stillRunning = 0;
+        if (curl_multi_perform(impl.multi, &stillRunning) != CURLM_OK) {
+            failAll("the transfer engine failed", false);
+            break;
+        }
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(impl.multi, &queued)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            Entry* done = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&done));
+            HttpResponse& response = done->response;
+            const CURLcode result = message->data.result;
+            if (result == CURLE_OK) {
+                response.completed = true;
+                curl_easy_getinfo(done->easy, CURLINFO_RESPONSE_CODE, &response.status);
+            } else if (done->tooLarge) {
+                response.error = "the response is too large";
+            } else if (done->sinkRefused) {
+                response.error = "the response could not be stored";
+            } else {
+                response.error = done->errorText[0] != '\0' ? done->errorText : curl_easy_strerror(result);
+                response.timedOut = result == CURLE_OPERATION_TIMEDOUT;
+            }
+            finished.push_back(impl.Take(done->ticket));
+        }
+        if (!finished.empty() || waited)
+            break;
+        waited = true;
+        // A stop is read between waits, so the wait is short while one can come.
+        auto wait = std::chrono::milliseconds(watched ? 100 : 1000);
+        if (impl.abortAt)
+            wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*impl.abortAt - std::chrono::steady_clock::now()),
+                              std::chrono::milliseconds(0), wait);
+        if (curl_multi_poll(impl.multi, nullptr, 0, static_cast<int>(wait.count()), nullptr) != CURLM_OK) {
+            failAll("waiting for the network failed", false);
+            break;
+        }
+    }
+    // The callbacks may queue or cancel transfers; the finished ones are out of the client already.
+    for (const std::unique_ptr<Entry>& entry : finished)
+        impl.dispatching.insert(entry->ticket);
+    for (std::unique_ptr<Entry>& entry : finished)
+        if (impl.dispatching.erase(entry->ticket) > 0 && entry->done)
+            entry->done(std::move(entry->response));
+}
+
+HttpResponse HttpClient::Fetch(const std::string& address)
+{
+    std::vector<HttpTransfer> transfers(1);
+    transfers[0].address = address;
+    Perform(transfers);
+    return std::move(transfers[0].response);
+}
+
+void HttpClient::Perform(std::vector<HttpTransfer>& transfers, const std::function<bool(std::size_t index)>& onReady)
+{
+    const std::size_t count = transfers.size();
+    std::vector<char> finished(count, 0);
+    std::vector<Ticket> tickets(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        transfers[i].response = HttpResponse{};
+        tickets[i] = Submit(transfers[i].address, transfers[i].sink, [&transfers, &finished, i](HttpResponse response) {
+            transfers[i].response = std::move(response);
+            finished[i] = 1;
+        });
+    }
+    std::size_t nextReport = 0;
+    bool abandoned = false;
+    while (true) {
         while (!abandoned && nextReport < count && finished[nextReport]) {
             const std::size_t index = nextReport++;
             if (onReady && !onReady(index))
                 abandoned = true;
         }
-    };
-
-    // Ends every transfer not yet finished as failed; they are still reported, in order, so the
-    // caller sees each failure (unless it has abandoned the rest).
-    auto failRest = [&](const char* why, bool aborted) {
-        while (!running.empty()) {
-            HttpResponse& response = running.back()->transfer->response;
-            response.error = why;
-            response.aborted = aborted;
-            finished[running.back()->index] = 1;
-            release(running.back().get());
-        }
-        for (; nextStart < count; ++nextStart) {
-            transfers[nextStart].response.error = why;
-            transfers[nextStart].response.aborted = aborted;
-            finished[nextStart] = 1;
-        }
-        report();
-    };
-    auto abandonRest = [&] {
-        while (!running.empty()) {
-            running.back()->transfer->response.error = "abandoned";
-            release(running.back().get());
-        }
-    };
-
-    const bool watched = stopFlags_.stop != nullptr || stopFlags_.abort != nullptr;
-    if (watched && Aborting()) {
-        failRest("aborted for a stop", true);
-        return;
+        if (abandoned || nextReport >= count || Pending() == 0)
+            break;
+        Step();
     }
-    fill();
-    report();
-    while (!running.empty()) {
-        int stillRunning = 0;
-        if (curl_multi_perform(impl_->multi, &stillRunning) != CURLM_OK) {
-            failRest("the transfer engine failed", false);
-            break;
-        }
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(impl_->multi, &queued)) {
-            if (message->msg != CURLMSG_DONE)
-                continue;
-            Running* entry = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&entry));
-            HttpResponse& response = entry->transfer->response;
-            const CURLcode result = message->data.result;
-            if (result == CURLE_OK) {
-                response.completed = true;
-                curl_easy_getinfo(entry->easy, CURLINFO_RESPONSE_CODE, &response.status);
-            } else if (entry->tooLarge) {
-                response.error = "the response is too large";
-            } else if (entry->sinkRefused) {
-                response.error = "the response could not be stored";
-            } else {
-                response.error = entry->errorText[0] != '\0' ? entry->errorText : curl_easy_strerror(result);
-                response.timedOut = result == CURLE_OPERATION_TIMEDOUT;
-            }
-            finished[entry->index] = 1;
-            release(entry);
-        }
-        report();
-        if (abandoned) {
-            abandonRest();
-            break;
-        }
-        if (watched && Aborting()) {
-            failRest("aborted for a stop", true);
-            break;
-        }
-        fill();
-        report();
-        if (running.empty())
-            break;
-        // A stop is read between waits, so the wait is short while one can come.
-        auto wait = std::chrono::milliseconds(watched ? 100 : 1000);
-        if (impl_->abortAt)
-            wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*impl_->abortAt - std::chrono::steady_clock::now()),
-                              std::chrono::milliseconds(0), wait);
-        if (curl_multi_poll(impl_->multi, nullptr, 0, static_cast<int>(wait.count()), nullptr) != CURLM_OK) {
-            failRest("waiting for the network failed", false);
-            break;
-        }
+    // The ones not reported are abandoned: they neither run on nor count as answers.
+    for (std::size_t i = nextReport; i < count; ++i) {
+        Cancel(tickets[i]);
+        if (!finished[i])
+            transfers[i].response.error = "abandoned";
     }
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,6 +87,24 @@ public:
     void Perform(std::vector<HttpTransfer>& transfers, const std::function<bool(std::size_t index)>& onReady = {});
 
     const HttpOptions& Options() const { return options_; }
+
+    // Asynchronous use, for a caller that keeps transfers of several days in flight at once.
+    using Ticket = std::uint64_t;
+    using Done = std::function<void(HttpResponse response)>;
+    // Queues a transfer; it starts when a connection is free, the lowest rank first, then in the order
+    // queued. onDone gets its response from within Step.
+    Ticket Submit(std::string address, HttpSink sink, Done onDone, std::uint64_t rank = 0);
+    // Forgets a queued or running transfer (a running one is ended); its onDone is not called.
+    // Unknown and finished tickets are ignored.
+    void Cancel(Ticket ticket);
+    // Moves the transfers on and calls onDone of those that finished (which may Submit and Cancel,
+    // but not Step or Perform). Waits for the network at most once: returns when one has finished,
+    // on Wakeup, after a short wait, or at once when none is pending.
+    void Step();
+    // Ends the wait of a Step now; callable from any thread.
+    void Wakeup();
+    // Transfers queued or running.
+    std::size_t Pending() const;
 
     // Watches the flags from now on (they must outlive the client).
     void WatchStop(StopFlags flags) { stopFlags_ = flags; }

@@ -233,8 +233,7 @@ TEST_F(ImportCliTest, ASecondCtrlCEndsTheRunAtOnceAndLeavesNoHalfWrittenFile)
     EXPECT_EQ(ListOrdinaryFiles(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, yesterday)}));
     EXPECT_EQ(SortedFolderEntries(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, yesterday)}));
     EXPECT_TRUE(SortedFolderEntries(ImageFolder(home.path())).empty());
-    for (const std::string& path : site.Paths())
-        EXPECT_EQ(path.find("/tables/1230/"), std::string::npos) << path;
+    EXPECT_EQ(cli.Err().find("2026/12/30を調査中"), std::string::npos) << cli.Err();
 }
 
 }  // namespace

@@ -152,7 +152,11 @@ TEST_F(ImportTest, DayRangeFollowsCheck1)
             expected.push_back(SitePageAddress(settings, kTokyo, day, 5).substr(fresh.Root().size()));
             expectedCaptions.push_back(SurveyingCaption(kTokyo, day));
         }
-        EXPECT_EQ(fresh.Paths(), expected);
+        // The probes go out side by side; the captions come in day order.
+        std::vector<std::string> asked = fresh.Paths();
+        std::sort(asked.begin(), asked.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(asked, expected);
         EXPECT_EQ(captions, expectedCaptions);
         EXPECT_EQ(today.AddDays(c.firstOffset + static_cast<int>(c.days) - 1), today.AddDays(25));
     }
@@ -233,17 +237,14 @@ TEST_F(ImportTest, MarkImagesAreFetchedAgainForEveryWrittenDay)
     site.Set("/images/mark/koe.gif", MakeImage("koe"));
 
     ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
-    // Each day: the probe, six slots, then the two marks (side by side, so in either order).
+    // Each written day: the probe, six slots, then the two marks. Days go side by side, but a day's
+    // marks are asked for only once its six slot pages are in.
     const std::vector<std::string> paths = site.Paths();
     ASSERT_EQ(paths.size(), 27u + 2 * (6 + 2));
-    const std::vector<std::string> marks{"/images/mark/koe.gif", "/images/mark/shuwa.gif"};
-    for (const std::size_t dayStart : {std::size_t{0}, std::size_t{9}}) {
-        SCOPED_TRACE(dayStart);
-        std::vector<std::string> afterSlots{paths[dayStart + 7], paths[dayStart + 8]};
-        std::sort(afterSlots.begin(), afterSlots.end());
-        EXPECT_EQ(afterSlots, marks);
-        EXPECT_TRUE(paths[dayStart + 9].starts_with("/tables/")) << paths[dayStart + 9];
-    }
+    const auto firstMark = std::find_if(paths.begin(), paths.end(), [](const std::string& path) { return path.starts_with("/images/"); });
+    EXPECT_GE(std::count_if(paths.begin(), firstMark, [](const std::string& path) { return path.starts_with("/tables/1229/"); }), 7);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/images/mark/koe.gif"), 2);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/images/mark/shuwa.gif"), 2);
     EXPECT_EQ(PathsContaining("/images/").size(), 4u);
     EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "shuwa.gif"), MakeImage("shuwa"));
     EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "koe.gif"), MakeImage("koe"));
@@ -305,14 +306,18 @@ TEST_F(ImportTest, RunCoversTheMarkedRegionsAndTheChosenOneOnceInIndexOrder)
     settings.WriteIniString("Ken", "gunma", "true");
     settings.WriteIniString("Ken", "saitama", "False");
     ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
+    // The regions' requests go side by side at the change of region; the captions give the order.
     std::vector<std::string> regions;
-    for (const std::string& path : site.Paths()) {
-        const std::string code = path.substr(17, path.rfind('/') - 17);  // /tables/mmdd/GBS/{code}/05.html
-        if (regions.empty() || regions.back() != code)
-            regions.push_back(code);
+    for (const std::string& caption : captions) {
+        const std::string name = caption.substr(1, caption.find("\r\n") - 1);
+        if (regions.empty() || regions.back() != name)
+            regions.push_back(name);
     }
-    EXPECT_EQ(regions, (std::vector<std::string>{"tokyo", "tochigi"}));
+    EXPECT_EQ(regions, (std::vector<std::string>{"東京", "栃木"}));
+    EXPECT_EQ(captions.size(), 2 * 27u);
     EXPECT_EQ(site.Paths().size(), 2 * 27u);
+    for (const char* code : {"/tokyo/", "/tochigi/"})
+        EXPECT_EQ(PathsContaining(code).size(), 27u) << code;
     EXPECT_FALSE(ReadRegionMarkedForImport(settings, kGunma));
 
     // Not marked at all: the chosen region alone.
@@ -345,10 +350,9 @@ TEST_F(ImportTest, StopDuringADayCompletesThatDay)
     ASSERT_EQ(Import(kTokyo), ImportOutcome::Stopped) << failureDetail;
     EXPECT_EQ(ReadFileBytes(PagePath(kTokyo, yesterday)), expected);
     EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "nhk.gif"), MakeImage("nhk"));
+    // What was fetched ahead (today, the next regions) is thrown away: only the day in progress is written.
     EXPECT_FALSE(std::filesystem::exists(PagePath(kTokyo, today)));
-    EXPECT_TRUE(PathsContaining("/tables/1230/").empty());
-    EXPECT_TRUE(PathsContaining("/kanagawa/").empty());
-    EXPECT_TRUE(PathsContaining("/tochigi/").empty());
+    EXPECT_EQ(SortedFolderEntries(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, yesterday)}));
     EXPECT_EQ(captions.back(), EditingCaption(kTokyo, yesterday, 25));
 }
 
@@ -394,9 +398,10 @@ TEST_F(ImportTest, StopDuringATrickleAbortsTheDayAfterTheGrace)
         EXPECT_EQ(ReadFileBytes(PagePath(kTokyo, yesterday)), "earlier page");
         EXPECT_EQ(SortedFolderEntries(ImageFolder(home.path())), (std::vector<std::string>{"nhk.gif"}));
         EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "nhk.gif"), "earlier image");
-        for (const std::string& path : fresh.Paths())
-            EXPECT_TRUE(path.find("/tables/1230/") == std::string::npos && path.find("/kanagawa/") == std::string::npos)
-                << path;
+        // The run never got past the day in progress.
+        for (const std::string& caption : captions)
+            EXPECT_NE(caption.find(" 2026/12/29"), std::string::npos) << caption;
+        captions.clear();
     }
 }
 
@@ -455,10 +460,11 @@ TEST_F(ImportTest, FailureEndsTheRunAndKeepsTheEarlierPageAndImages)
         EXPECT_EQ(SortedFolderEntries(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, today)}));
         EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "nhk.gif"), "earlier image");
         EXPECT_EQ(SortedFolderEntries(ImageFolder(home.path())), (std::vector<std::string>{"nhk.gif"}));
-        // Nothing after the failing day was asked for.
-        for (const std::string& path : fresh.Paths())
-            EXPECT_TRUE(path.find("/tables/1231/") == std::string::npos && path.find("/kanagawa/") == std::string::npos)
-                << path;
+        // The run ended with the failing day: no later day was shown or written.
+        EXPECT_NE(captions.back().find(" 2026/12/30"), std::string::npos) << captions.back();
+        for (const std::string& caption : captions)
+            EXPECT_EQ(caption.find("2026/12/31"), std::string::npos) << caption;
+        captions.clear();
     }
 }
 
@@ -510,7 +516,7 @@ TEST_F(ImportTest, UnwritableHtmlFolderFailsTheRun)
     }
     EXPECT_EQ(Import(kTokyo), ImportOutcome::Failed);
     EXPECT_NE(failureDetail.find(LocalPageName(0, kTokyo, today.AddDays(-1))), std::string::npos) << failureDetail;
-    EXPECT_TRUE(PathsContaining("/tables/1230/").empty());
+    EXPECT_EQ(captions.back(), EditingCaption(kTokyo, today.AddDays(-1), 25));
 }
 
 TEST(ImportFailureMessage, IsTheFourLinesJoinedByCrLf)

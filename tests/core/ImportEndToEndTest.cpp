@@ -121,10 +121,12 @@ TEST_F(ImportEndToEndTest, Check1ChoosesTheFirstDayAndCheck3KeepsStoredDays)
         UseSite(site);
         settings.WriteIniString("Past", "check1", c.check1);
         ASSERT_EQ(Import(), ImportOutcome::Completed) << failureDetail;
+        // The probes go out side by side: one for every day of the range.
         const std::vector<std::string> log = site.LogLines();
         ASSERT_EQ(log.size(), c.probes);
-        EXPECT_EQ(log.front(), SitePageAddress(settings, kTokyo, kToday.AddDays(c.firstOffset), 5).substr(site.RootAddress().size()));
-        EXPECT_EQ(log.back(), SitePageAddress(settings, kTokyo, kToday.AddDays(25), 5).substr(site.RootAddress().size()));
+        for (int offset = c.firstOffset; offset <= 25; ++offset)
+            EXPECT_EQ(std::count(log.begin(), log.end(), SitePageAddress(settings, kTokyo, kToday.AddDays(offset), 5).substr(site.RootAddress().size())), 1)
+                << offset;
     }
     settings.WriteIniString("Past", "check1", "1");
 
@@ -183,12 +185,10 @@ TEST_F(ImportEndToEndTest, FaultsEndTheRunAndKeepTheEarlierPageAndImages)
         EXPECT_EQ(SortedFolderEntries(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, yesterday)}));
         EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "koe.gif"), "earlier image");
         EXPECT_EQ(SortedFolderEntries(ImageFolder(home.path())), (std::vector<std::string>{"koe.gif"}));
-        EXPECT_EQ(CountStartingWith(site.LogLines(), DayPrefix(kToday)), 0u);
     }
 
-    // Failing images are not reported: the page is written and the earlier copies stay. (The run is
-    // stopped after that day, before the next probe meets the fault.)
-    SampleSite site({"--today", kTodayText, "--from", "-1", "--to", "-1", "--fault", "reset", "--fault-after", "7"});
+    // Failing images are not reported: the page is written and the earlier copies stay.
+    SampleSite site({"--today", kTodayText, "--from", "-1", "--to", "-1", "--fault", "reset", "--fault-only", "/images/"});
     UseSite(site);
     EXPECT_EQ(Import(EditingCaption(kTokyo, yesterday, 25)), ImportOutcome::Stopped) << failureDetail;
     EXPECT_TRUE(ReadFileBytes(PagePath(yesterday)).ends_with(kPageTrailer));

@@ -339,18 +339,28 @@ TEST(SampleSiteTest, FaultModesBreakEveryRequestAfterTheGivenCount)
     }
 }
 
-TEST(SampleSiteTest, TrickleSendsTheBodyAtAByteASecond)
+TEST(SampleSiteTest, TrickleSendsTheBodyAtTwoBytesASecond)
 {
     SampleSite site({"--today", std::string(kToday), "--fault", "trickle"});
     Client client;
     const Fetched trickled = client.Get(SlotAddress(site, "1113", "tokyo", 5), 30, 2500);
     EXPECT_EQ(trickled.code, CURLE_OPERATION_TIMEDOUT) << curl_easy_strerror(trickled.code);
     EXPECT_EQ(trickled.status, 200);
-    // Headers at once, then a byte a second: the low-speed limit alone would never end it.
-    EXPECT_GE(trickled.body.size(), 1u);
-    EXPECT_LE(trickled.body.size(), 4u);
+    // Headers at once, then two bytes a second: a low-speed limit of one byte a second never ends it.
+    EXPECT_GE(trickled.body.size(), 2u);
+    EXPECT_LE(trickled.body.size(), 6u);
     const int status = site.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST(SampleSiteTest, FaultOnlyBreaksTheRequestsUnderThePrefix)
+{
+    SampleSite site({"--today", std::string(kToday), "--fault", "http500", "--fault-only", "/images/"});
+    Client client;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(client.Get(SlotAddress(site, "1113", "tokyo", 5)).status, 200);
+        EXPECT_EQ(client.Get(site.RootAddress() + "/images/mark/koe.gif").status, 500);
+    }
 }
 
 TEST(SampleSiteTest, WeatherAndNewsPagesForTheViewer)

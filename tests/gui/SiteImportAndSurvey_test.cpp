@@ -76,9 +76,9 @@ private slots:
 
     void stopWhileTheSiteTricklesEndsTheRunWithoutTheDay()
     {
-        // The probe and the first slot page come whole, every later request trickles: the day never
-        // finishes, so the stop aborts it after its grace (which is what lets a closing window close).
-        WorkOnSampleSite fixture({"--fault", "trickle", "--fault-after", "2"});
+        // Yesterday's slot page of hour 9 trickles: the day never finishes, so the stop aborts it after
+        // its grace (which is what lets a closing window close).
+        WorkOnSampleSite fixture({"--fault", "trickle", "--fault-only", "/tables/1112/GBS/tokyo/09"});
         auto& [site, home, settings, clock, work] = fixture;
         const std::filesystem::path page = HtmlFolder(home.path()) / LocalPageName(0, kTokyo, kToday.AddDays(-1));
         settings.WriteIniString("Past", "check3", "0");
@@ -92,9 +92,8 @@ private slots:
         QCOMPARE(failure, std::string());
         QCOMPARE(ReadFileBytes(page), std::string("earlier page"));
         QCOMPARE(SortedFolderEntries(page.parent_path()), std::vector<std::string>{page.filename().string()});
-        // Nothing of the next day was asked for: its probe is the 05 page of 11/13.
-        for (const std::string& line : site.LogLines())
-            QVERIFY2(line.find("/tables/1113/") == std::string::npos, line.c_str());
+        // Nothing after the day in progress was written.
+        QCOMPARE(SortedFolderEntries(ImageFolder(home.path())), std::vector<std::string>{});
     }
 };
 

@@ -276,7 +276,7 @@ void HttpServer::Trickle(int fd, const std::string& body) const
 {
     for (const char byte : body) {
         pollfd stop{stopPipe_[0], POLLIN, 0};
-        if (poll(&stop, 1, 1000) != 0 || !SendAll(fd, std::string_view(&byte, 1)))
+        if (poll(&stop, 1, 500) != 0 || !SendAll(fd, std::string_view(&byte, 1)))
             return;
     }
 }

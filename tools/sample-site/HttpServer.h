@@ -28,7 +28,7 @@ struct HttpReply {
         Refuse,        // close the connection without a byte
         CutMidBody,    // headers with the full Content-Length, half the body, then close
         Stall,         // headers, then nothing until the client gives up
-        Trickle,       // headers with the full Content-Length, then the body at one byte a second
+        Trickle,       // headers with the full Content-Length, then the body at two bytes a second
     };
     Action action = Action::Respond;
     int status = 200;

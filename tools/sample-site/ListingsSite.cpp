@@ -95,7 +95,7 @@ HttpReply ListingsSite::Handle(const HttpRequest& request)
 {
     Log(request.path);
     HttpReply reply = Answer(request.path);
-    if (faults_.NextIsFaulty())
+    if ((options_.faultOnly.empty() || request.path.starts_with(options_.faultOnly)) && faults_.NextIsFaulty())
         return faults_.Apply(std::move(reply));
     return reply;
 }

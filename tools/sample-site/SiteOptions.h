@@ -27,6 +27,8 @@ struct SiteOptions {
     Date today;
     FaultMode fault = FaultMode::None;
     long faultAfter = 0;
+    // When set, only requests whose path starts with it are counted and broken.
+    std::string faultOnly;
     std::filesystem::path logFile;
     // Days inside the window that still get the short "not found" page.
     std::set<Date> shortDays;
