@@ -6,7 +6,11 @@
 #   the latency floor: the fewest sequential round trips the import's order allows with at most
 #   6 connections (each day's probe, then its six slots together, then its images six at a time),
 #   times the latency,
-#   wget's time for the list of addresses the import asked for, in the same order.
+#   wget's time for the list of addresses the import asked for, in the same order,
+#   the six-connection floor: requests / 6 x latency;
+# then the import of all 47 regions beside `wget -P6` (xargs -P 6 wget) and `curl -P6` (curl --parallel
+# --parallel-max 6) fetching the addresses the import asked for, with its six-connection floor.
+# The last line gives every ratio.
 #   bench/import_bench.sh [BUILD_DIR]     (default build; needs getsorenta-cli and sample-site built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +22,7 @@ site=$PWD/$build/bin/sample-site
 for tool in "$cli" "$site"; do
   [ -x "$tool" ] || { echo "import_bench: build first ($tool missing)" >&2; exit 1; }
 done
-for tool in wget /usr/bin/time bc; do
+for tool in wget curl xargs /usr/bin/time bc; do
   command -v "$tool" >/dev/null || { echo "import_bench: $tool is not installed (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 
@@ -67,6 +71,42 @@ end=$EPOCHREALTIME
 wget_time=$(echo "$end - $start" | bc -l)
 bytes=$(stat -c %s "$work/wget.out")
 
+# The six-connection floor of a list of requests: requests / 6 round trips of the latency each.
+six_floor() { echo "$1 / 6 * $latency / 1000" | bc -l; }
+one_floor=$(six_floor "$requests")
+
+# All 47 regions, the same window, beside wget and curl with six connections each fetching the
+# addresses the import asked for.
+home47=$work/home47
+mkdir -p "$home47"
+"$cli" --home "$home47" ini set Site listings "$root"
+for code in $(sed -n 's/.*Region{"[^"]*", "\([^"]\+\)".*/\1/p' src/model/Region.cpp); do
+  "$cli" --home "$home47" ini set Ken "$code" True
+done
+before=$(wc -l <"$work/requests.log")
+start=$EPOCHREALTIME
+/usr/bin/time -v -o "$work/time47.txt" "$cli" --home "$home47" import --region 8 --today "$today" 2>/dev/null
+end=$EPOCHREALTIME
+wall47=$(echo "$end - $start" | bc -l)
+peak47_kb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time47.txt")
+tail -n +"$((before + 1))" "$work/requests.log" >"$work/import47.log"
+requests47=$(wc -l <"$work/import47.log")
+pages47=$(ls "$home47/html" | wc -l)
+floor47=$(six_floor "$requests47")
+sed "s|^|$root|" "$work/import47.log" >"$work/addresses47.txt"
+
+mkdir -p "$work/wget47"
+start=$EPOCHREALTIME
+xargs -P 6 -n 100 wget -q -O /dev/null <"$work/addresses47.txt" || true
+end=$EPOCHREALTIME
+wget47=$(echo "$end - $start" | bc -l)
+
+sed 's|.*|url = "&"\noutput = "/dev/null"|' "$work/addresses47.txt" >"$work/curl47.cfg"
+start=$EPOCHREALTIME
+curl -s --no-progress-meter --parallel --parallel-max 6 -K "$work/curl47.cfg" || true
+end=$EPOCHREALTIME
+curl47=$(echo "$end - $start" | bc -l)
+
 check() {  # NAME VALUE LIMIT
   if (($(echo "$2 <= $3" | bc -l))); then echo "  $1: $2 (goal <= $3) ok"; else echo "  $1: $2 (goal <= $3) MISSED"; fi
 }
@@ -77,3 +117,18 @@ printf '  peak memory %d kB\n' "$peak_kb"
 check "time / wget time" "$(printf '%.3f' "$(echo "$wall / $wget_time" | bc -l)")" 0.4
 check "time / floor" "$(printf '%.3f' "$(echo "$wall / $floor" | bc -l)")" 1.5
 check "peak memory MB" "$(printf '%.1f' "$(echo "$peak_kb / 1024" | bc -l)")" 32
+r_one=$(printf '%.3f' "$(echo "$wall / $one_floor" | bc -l)")
+printf '  six-connection floor %d / 6 x %d ms = %.3f s\n' "$requests" "$latency" "$one_floor"
+check "time / six-connection floor" "$r_one" 1.2
+
+printf 'import of all 47 regions, %d ms latency per response\n' "$latency"
+printf '  wall time %.3f s, %d requests, %d pages, peak memory %d kB\n' "$wall47" "$requests47" "$pages47" "$peak47_kb"
+printf '  six-connection floor %d / 6 x %d ms = %.3f s; wget -P6 %.3f s; curl -P6 %.3f s\n' \
+  "$requests47" "$latency" "$floor47" "$wget47" "$curl47"
+r47=$(printf '%.3f' "$(echo "$wall47 / $floor47" | bc -l)")
+r47w=$(printf '%.3f' "$(echo "$wall47 / $wget47" | bc -l)")
+r47c=$(printf '%.3f' "$(echo "$wall47 / $curl47" | bc -l)")
+check "time / six-connection floor" "$r47" 1.15
+check "time / wget -P6 time" "$r47w" 1.0
+check "time / curl -P6 time" "$r47c" 1.0
+echo "ratios: one region / floor $r_one, 47 regions / floor $r47, / wget -P6 $r47w, / curl -P6 $r47c"

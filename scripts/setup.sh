@@ -15,7 +15,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev qt6-translations-l10n libgl-dev libglx-dev libopengl-dev
   xvfb xauth x11-utils fonts-noto-cjk
   dpkg-dev fakeroot file desktop-file-utils appstream lintian
-  wget time bc
+  wget curl time bc
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -289,5 +289,53 @@ TEST(HttpClient, AStopLetsTransfersThatFinishWithinTheGraceComplete)
     EXPECT_FALSE(http.Aborting());
 }
 
+TEST(HttpClient, SubmittedTransfersStartByRankAndCancelledOnesNeverReport)
+{
+    TestSite site;
+    for (const char* path : {"/a", "/b", "/c", "/d", "/e"})
+        site.Set(path, path);
+    // One connection: the order of the requests is the order the queue gives.
+    HttpOptions options = QuickOptions();
+    options.maxConnections = 1;
+    HttpClient http(options);
+    std::vector<std::string> done;
+    auto record = [&](const std::string& name) {
+        return [&done, name](HttpResponse response) { done.push_back(name + "=" + response.body); };
+    };
+    http.Submit(site.Root() + "/a", {}, record("a"), 5);
+    const HttpClient::Ticket b = http.Submit(site.Root() + "/b", {}, record("b"), 1);
+    http.Submit(site.Root() + "/c", {}, record("c"), 1);
+    http.Submit(site.Root() + "/d", {}, [&](HttpResponse response) {
+        done.push_back("d=" + response.body);
+        // Queued from within a callback, with the best rank: it goes next.
+        http.Submit(site.Root() + "/e", {}, record("e"), 0);
+    }, 2);
+    http.Cancel(b);
+    http.Cancel(b);        // twice: ignored
+    http.Cancel(999'999);  // unknown: ignored
+    EXPECT_EQ(http.Pending(), 3u);
+    while (http.Pending() > 0)
+        http.Step();
+    EXPECT_EQ(done, (std::vector<std::string>{"c=/c", "d=/d", "e=/e", "a=/a"}));
+    EXPECT_EQ(site.Paths(), (std::vector<std::string>{"/c", "/d", "/e", "/a"}));
+}
+
+TEST(HttpClient, ATransferCancelledByAnotherOnesCallbackIsNotReported)
+{
+    TestSite site;
+    site.Set("/a", "a");
+    site.Set("/b", "b");
+    HttpClient http(QuickOptions());
+    std::vector<std::string> done;
+    HttpClient::Ticket a = 0;
+    HttpClient::Ticket b = 0;
+    // Whichever reports first cancels the other, even when both finished in the same step.
+    a = http.Submit(site.Root() + "/a", {}, [&](HttpResponse) { done.push_back("a"); http.Cancel(b); });
+    b = http.Submit(site.Root() + "/b", {}, [&](HttpResponse) { done.push_back("b"); http.Cancel(a); });
+    while (http.Pending() > 0)
+        http.Step();
+    EXPECT_EQ(done.size(), 1u);
+}
+
 }  // namespace
 }  // namespace sorenta

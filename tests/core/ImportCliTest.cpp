@@ -100,6 +100,25 @@ TEST_F(ImportCliTest, FailedImportPrintsTheFourLines)
     EXPECT_NE(survey.err.find("再度取込みを実施して下さい\n"), std::string::npos) << survey.err;
 }
 
+TEST_F(ImportCliTest, AFailureAheadOfTheCurrentDayIsReportedOnceAtItsTurn)
+{
+    // Every probe after yesterday's fails, most of them while yesterday is still being fetched.
+    OfferDay(kToday.AddDays(-1));
+    for (int offset = 0; offset <= 25; ++offset)
+        site.Set(SitePageAddress(settings, kTokyo, kToday.AddDays(offset), 5).substr(site.Root().size()),
+                 testing::TestPage{503, "busy"});
+    site.SetLatency(std::chrono::milliseconds(10));
+    const ProcessResult result = Cli({"import", "--region", "8", "--today", "2026/12/30"});
+    EXPECT_EQ(result.status, 1);
+    std::size_t reported = 0;
+    for (std::size_t at = result.err.find("通信状態に問題がある"); at != std::string::npos;
+         at = result.err.find("通信状態に問題がある", at + 1))
+        ++reported;
+    EXPECT_EQ(reported, 1u) << result.err;
+    EXPECT_NE(result.err.find("2026/12/29-25を編集中\n 東京  2026/12/30を調査中\n通信状態"), std::string::npos) << result.err;
+    EXPECT_TRUE(ReadFileBytes(PagePath(kToday.AddDays(-1))).ends_with(kPageTrailer));
+}
+
 TEST_F(ImportCliTest, SurveyPrintsTheReport)
 {
     for (int offset = -1; offset <= 8; ++offset)

@@ -242,7 +242,10 @@ TEST_F(ImportTest, MarkImagesAreFetchedAgainForEveryWrittenDay)
     const std::vector<std::string> paths = site.Paths();
     ASSERT_EQ(paths.size(), 27u + 2 * (6 + 2));
     const auto firstMark = std::find_if(paths.begin(), paths.end(), [](const std::string& path) { return path.starts_with("/images/"); });
-    EXPECT_GE(std::count_if(paths.begin(), firstMark, [](const std::string& path) { return path.starts_with("/tables/1229/"); }), 7);
+    const auto before = [&](const char* day) {
+        return std::count_if(paths.begin(), firstMark, [day](const std::string& path) { return path.starts_with(day); });
+    };
+    EXPECT_GE(std::max(before("/tables/1229/"), before("/tables/1230/")), 7);
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/images/mark/koe.gif"), 2);
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/images/mark/shuwa.gif"), 2);
     EXPECT_EQ(PathsContaining("/images/").size(), 4u);
@@ -403,6 +406,79 @@ TEST_F(ImportTest, StopDuringATrickleAbortsTheDayAfterTheGrace)
             EXPECT_NE(caption.find(" 2026/12/29"), std::string::npos) << caption;
         captions.clear();
     }
+}
+
+// The six connections are filled at the start, so the probes of the next days are in flight while
+// yesterday's slot pages arrive; a stop then lets yesterday complete and writes nothing after it.
+TEST_F(ImportTest, StopWhileLaterDaysAreInFlightWritesNothingAfterTheCurrentDay)
+{
+    const Date yesterday = today.AddDays(-1);
+    settings.WriteIniString("Ken", "tochigi", "True");
+    const std::string expected = OfferDay(kTokyo, yesterday, {{"images/y.gif"}});
+    for (int offset = 0; offset <= 3; ++offset)
+        OfferDay(kTokyo, today.AddDays(offset), {{"images/later.gif"}});
+    OfferDay(kTochigi, yesterday, {{"images/later.gif"}});
+    site.Set("/images/y.gif", MakeImage("y"));
+    site.Set("/images/later.gif", MakeImage("later"));
+    site.SetLatency(std::chrono::milliseconds(20));
+    onCaption = [&](ImportRun& run, const std::string& caption) {
+        if (caption == EditingCaption(kTokyo, yesterday, 13))
+            run.RequestStop();
+    };
+
+    ASSERT_EQ(Import(kTokyo), ImportOutcome::Stopped) << failureDetail;
+    EXPECT_FALSE(PathsContaining("/tables/1230/").empty());  // today's probe was on its way
+    EXPECT_EQ(ReadFileBytes(PagePath(kTokyo, yesterday)), expected);
+    EXPECT_EQ(SortedFolderEntries(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, yesterday)}));
+    EXPECT_EQ(SortedFolderEntries(ImageFolder(home.path())), (std::vector<std::string>{"y.gif"}));
+    EXPECT_EQ(captions.back(), EditingCaption(kTokyo, yesterday, 25));
+}
+
+// Today's probe fails while yesterday is still in progress: the failure waits for today's turn, so
+// yesterday is written, the run then fails once, and nothing after today is shown or written.
+TEST_F(ImportTest, AFailureOfAProbeFetchedAheadCountsAtItsTurn)
+{
+    const Date yesterday = today.AddDays(-1);
+    const std::string expected = OfferDay(kTokyo, yesterday, {{"images/y.gif"}});
+    OfferDay(kTokyo, today.AddDays(1));
+    site.Set(SlotPath(kTokyo, today, 5), TestPage{500, "error"});
+    site.Set("/images/y.gif", MakeImage("y"));
+    site.SetLatency(std::chrono::milliseconds(20));
+
+    ASSERT_EQ(Import(kTokyo), ImportOutcome::Failed);
+    EXPECT_NE(failureDetail.find(SlotPath(kTokyo, today, 5)), std::string::npos) << failureDetail;
+    EXPECT_EQ(ReadFileBytes(PagePath(kTokyo, yesterday)), expected);
+    EXPECT_EQ(SortedFolderEntries(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, yesterday)}));
+    EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "y.gif"), MakeImage("y"));
+    ASSERT_GE(captions.size(), 2u);
+    EXPECT_EQ(captions.back(), SurveyingCaption(kTokyo, today));
+    EXPECT_EQ(captions[captions.size() - 2], EditingCaption(kTokyo, yesterday, 25));
+}
+
+// Two regions imported in one run, their requests side by side at the change of region: the captions
+// are exactly those of the first region's days, then the second's.
+TEST_F(ImportTest, CaptionsOfTwoRegionsNeverInterleave)
+{
+    settings.WriteIniString("Ken", "tochigi", "True");
+    std::vector<std::string> expected;
+    for (const RegionIndex region : {kTokyo, kTochigi}) {
+        for (int offset = -1; offset <= 25; ++offset) {
+            const Date day = today.AddDays(offset);
+            expected.push_back(SurveyingCaption(region, day));
+            // The last days of Tokyo and the first of Tochigi are offered.
+            if ((region == kTokyo && offset >= 23) || (region == kTochigi && offset <= 1)) {
+                OfferDay(region, day, {{"images/ch/nhk.gif"}});
+                for (int hour : SlotStartHours)
+                    expected.push_back(EditingCaption(region, day, hour));
+            }
+        }
+    }
+    site.Set("/images/ch/nhk.gif", MakeImage("nhk"));
+    site.SetLatency(std::chrono::milliseconds(5));
+
+    ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
+    EXPECT_EQ(captions, expected);
+    EXPECT_EQ(SortedFolderEntries(HtmlFolder(home.path())).size(), 6u);
 }
 
 TEST_F(ImportTest, StopAskedBeforeTheRunIsNotLost)
