@@ -65,8 +65,10 @@ constexpr std::array kDirectives{
     Number("Set", "top", 3000, kInt16Min, kInt16Max),
     Text("Site", "listings", kDefaultSiteRoot),
     Text("Site", "weather", kDefaultSiteRoot),
+    Text("Search", "text", ""),
+    SettingDirective{"Search", "allregions", SettingReading::TruthIsOne, 0, {}, INT_MIN, INT_MAX},
 };
-static_assert(kDirectives.size() == static_cast<std::size_t>(SettingKey::WeatherSite) + 1,
+static_assert(kDirectives.size() == static_cast<std::size_t>(SettingKey::SearchAllRegions) + 1,
               "one directive per key, in the order of the keys");
 
 bool IsNumberReading(SettingReading reading) { return reading != SettingReading::Text; }

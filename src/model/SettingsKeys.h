@@ -45,6 +45,9 @@ enum class SettingKey {
     // Section "Site": the roots of the two web sites.
     ListingsSite,
     WeatherSite,
+    // Section "Search": the search window's text and its choice of all regions.
+    SearchText,
+    SearchAllRegions,
 };
 
 // How a key's value is read.

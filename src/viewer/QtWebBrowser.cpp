@@ -31,6 +31,12 @@ QUrl NoticePage(const QString& text)
     return QUrl(QStringLiteral("data:text/html;charset=utf-8;base64,") + QString::fromLatin1(html.toUtf8().toBase64()));
 }
 
+// A text for a script's string in single quotes.
+QString InSingleQuotes(QString text)
+{
+    return text.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+}
+
 bool IsMissingFile(const QUrl& address)
 {
     return address.isLocalFile() && !QFileInfo::exists(address.toLocalFile());
@@ -59,8 +65,10 @@ QtWebBrowser::QtWebBrowser(QtWebBrowserSetup setup, QWidget* parent) : QWebEngin
         if (shown == requested_)
             requested_.clear();
         // A step to another fragment of the page shown loads nothing and ends here.
-        if (!QWebEngineView::page()->isLoading())
+        if (!QWebEngineView::page()->isLoading()) {
             ScrollToAnchor();
+            RunPendingFind();
+        }
     });
     // A load that ends without a page of its own (a download) leaves the view where it was.
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
@@ -72,8 +80,10 @@ QtWebBrowser::QtWebBrowser(QtWebBrowserSetup setup, QWidget* parent) : QWebEngin
         if (loadStartedSinceRequest_)
             requested_.clear();
         loadStartedSinceRequest_ = false;
-        if (ok)
+        if (ok) {
             ScrollToAnchor();
+            RunPendingFind();
+        }
     });
 }
 
@@ -120,12 +130,43 @@ void QtWebBrowser::ScrollToAnchor()
         return;
     const QString name = anchor_;
     anchor_.clear();
-    QString quoted = name;
-    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+    const QString quoted = InSingleQuotes(name);
     page()->runJavaScript(QStringLiteral("(function(){var e=document.getElementsByName('%1')[0]||document.getElementById('%1');"
                                          "if(e)e.scrollIntoView();else window.scrollTo(0,0);})()")
                               .arg(quoted),
                           QWebEngineScript::ApplicationWorld);
+}
+
+void QtWebBrowser::FindText(const QString& text, const QString& fromAnchor)
+{
+    findText_ = text;
+    findAnchor_ = fromAnchor;
+    findPending_ = true;
+    if (!page()->isLoading() && requested_.isEmpty())
+        RunPendingFind();
+}
+
+void QtWebBrowser::RunPendingFind()
+{
+    if (!findPending_)
+        return;
+    findPending_ = false;
+    const QString text = findText_;
+    if (text.isEmpty()) {
+        page()->findText(QString());
+        return;
+    }
+    // The find starts from the selection: a caret put right after the anchor makes it find the place
+    // in that hour's rows rather than the page's first.
+    const QString quoted = InSingleQuotes(findAnchor_);
+    page()->runJavaScript(
+        QStringLiteral("(function(){var s=window.getSelection();s.removeAllRanges();"
+                       "var e=document.getElementsByName('%1')[0];if(!e)return;"
+                       "var r=document.createRange();r.setStartAfter(e);r.collapse(true);s.addRange(r);})()")
+            .arg(quoted),
+        QWebEngineScript::ApplicationWorld, [this, text](const QVariant&) {
+            page()->findText(text);
+        });
 }
 
 void QtWebBrowser::Navigate(const QString& address) { Load(BrowserAddress(address)); }

@@ -38,6 +38,7 @@ public:
     void Refresh2() override;
     QString LocationURL() const override;
     QString LocationName() const override;
+    void FindText(const QString& text, const QString& fromAnchor) override;
     void SetFocus() override;
     void SetSize(int widthTwips, int heightTwips) override;
     QWidget* Widget() override { return this; }
@@ -52,6 +53,8 @@ private:
     // The address the view is about to show, reported by LocationURL from now on.
     void Expect(const QUrl& address);
     void ScrollToAnchor();
+    // The find asked for while a page loads, run once it has loaded.
+    void RunPendingFind();
     // The address a page of the view stands for: a notice's is the stored page it replaces.
     QUrl StandsFor(const QUrl& shown) const;
 
@@ -61,6 +64,9 @@ private:
     bool loadStartedSinceRequest_ = false;
     // The fragment of the last address asked for, until its page has loaded.
     QString anchor_;
+    QString findText_;
+    QString findAnchor_;
+    bool findPending_ = false;
     // The notices shown, by their own address, with the address of the page each replaces.
     QHash<QUrl, QUrl> notices_;
 };

@@ -28,6 +28,9 @@ public:
     virtual QString LocationURL() const = 0;
     // The title of the page shown.
     virtual QString LocationName() const = 0;
+    // Highlights the first place of text after the anchor of that name (the whole page for no
+    // anchor) in the page being shown, once it has loaded; an empty text clears the highlight.
+    virtual void FindText(const QString& text, const QString& fromAnchor) = 0;
     virtual void SetFocus() = 0;
     virtual void SetSize(int widthTwips, int heightTwips) = 0;
 

@@ -1,5 +1,6 @@
 #include "viewer/frmSorenta.h"
 
+#include "dialogs/frmSearch.h"
 #include "model/ListingStore.h"
 #include "model/SettingsKeys.h"
 #include "model/SiteAddress.h"
@@ -21,6 +22,7 @@
 #include <QTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <system_error>
 
 namespace sorenta {
@@ -157,6 +159,8 @@ void frmSorenta::BuildControls()
     Command7 = NewButton("Command7", "書", "リムーバブルディスク等にデータを保存する時に使います", 14400, 600, 375, 255);
     Command8 = NewButton("Command8", "読", "リムーバブルディスク等からデータを取込む時に使います", 14760, 600, 375, 255);
 
+    CommandSearch = NewButton("CommandSearch", "検索", "取り込んだ番組表から番組を探します", 10560, 960, 735, 495);
+
     Text1 = new AddressBox(this);
     Text1->setObjectName("Text1");
     PlaceInTwips(Text1, 7440, 960, 3015, 495);
@@ -196,6 +200,7 @@ void frmSorenta::BuildControls()
     busyControls_.insert(busyControls_.end(), Command20.begin(), Command20.end());
     busyControls_.push_back(Command19);
     busyControls_.insert(busyControls_.end(), Command24.begin(), Command24.end());
+    busyControls_.push_back(CommandSearch);
 
     // A change of the selection, not of the current row: tabbing into the list makes its first entry
     // current without choosing it.
@@ -237,6 +242,7 @@ void frmSorenta::BuildControls()
     });
     connect(Command7, &QPushButton::clicked, this, [this] { TransferClicked(exportToMedia_); });
     connect(Command8, &QPushButton::clicked, this, [this] { TransferClicked(importFromMedia_); });
+    connect(CommandSearch, &QPushButton::clicked, this, [this] { SearchClicked(); });
 }
 
 // ---- Lifecycle ------------------------------------------------------------------------------------
@@ -731,5 +737,38 @@ std::array<std::string, kFavouriteCount> frmSorenta::FavouriteAddresses() const
 }
 
 void frmSorenta::Inform(const std::string& text) { boxes_.Inform(this, ToQt(text)); }
+
+// ---- The search window ---------------------------------------------------------------------------
+
+void frmSorenta::SearchClicked()
+{
+    if (search_ == nullptr)
+        search_ = new frmSearch(
+            programFolder_, settings_, [this] { return state_.ChosenRegion(); },
+            [this](const SearchHit& hit, const std::string& text) { ShowSearchHit(hit, text); }, this);
+    search_->show();
+    search_->raise();
+    search_->activateWindow();
+}
+
+void frmSorenta::ShowSearchHit(const SearchHit& hit, const std::string& text)
+{
+    if (WorkRunning())
+        return;
+    if (hit.region != state_.ChosenRegion()) {
+        // The region list shows the hit's region without the jump to the present hour of a choice.
+        const QSignalBlocker quiet(List2);
+        List2->setCurrentRow(hit.region - 1);
+        state_.ChooseRegion(hit.region);
+        ShowRegionLabels();
+        RefreshDayButtons(clock_.Today());
+    }
+    state_.ShowDay(hit.date);
+    state_.ShowHour(hit.hour);
+    ShowStoredPage(state_.ShownPageName(), hit.hour);
+    browser_.FindText(ToQt(text), ToQt(hit.anchor));
+    browser_.SetFocus();
+    SyncAddressBox();
+}
 
 }  // namespace sorenta

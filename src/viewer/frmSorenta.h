@@ -9,6 +9,7 @@
 #include "store/MediaExport.h"
 #include "store/MediaImport.h"
 #include "store/MediaTransferUi.h"
+#include "store/StoreSearch.h"
 #include "viewer/ImportAndSurvey.h"
 #include "viewer/ViewerDialogs.h"
 #include "viewer/WebBrowser.h"
@@ -29,6 +30,8 @@ class QTextEdit;
 class QPushButton;
 
 namespace sorenta {
+
+class frmSearch;
 
 // The export to or the import from removable media, run with the window as its UI.
 using MediaTransfer = std::function<MediaTransferOutcome(const std::filesystem::path& programFolder,
@@ -75,6 +78,9 @@ public:
     void ShowRegionLabels();
     void EnterBusyMode();
     void LeaveBusyMode();
+    // A hit of the search window: its page and hour, through the day and hour navigation, with the
+    // text highlighted.
+    void ShowSearchHit(const SearchHit& hit, const std::string& text);
 
     const ViewerState& State() const { return state_; }
     RegionIndex ChosenRegion() const { return state_.ChosenRegion(); }
@@ -129,6 +135,7 @@ private:
     void RunWork(const std::function<void()>& work) override;
     void StoreChanged() override;
     void AfterWorkEnded();
+    void SearchClicked();
 
     std::filesystem::path HtmlPath(const std::string& pageName) const;
     void Inform(const std::string& text);
@@ -184,6 +191,9 @@ private:
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
     QTextEdit* Text1 = nullptr;
+    // Beside the address box, where the design has no control: opens the search window.
+    QPushButton* CommandSearch = nullptr;
+    frmSearch* search_ = nullptr;
     // The controls of busy mode, in the order they are disabled and enabled again.
     std::vector<QWidget*> busyControls_;
 };

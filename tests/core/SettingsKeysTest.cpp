@@ -17,7 +17,7 @@ protected:
     SettingsFile settings{SettingsFilePath(home.path())};
 };
 
-constexpr SettingKey kLastKey = SettingKey::WeatherSite;
+constexpr SettingKey kLastKey = SettingKey::SearchAllRegions;
 
 TEST_F(SettingsKeysTest, EveryKeyIsDeclaredOnceUnderItsOwnName)
 {
@@ -26,7 +26,8 @@ TEST_F(SettingsKeysTest, EveryKeyIsDeclaredOnceUnderItsOwnName)
         const SettingDirective& directive = Directive(static_cast<SettingKey>(i));
         SCOPED_TRACE(std::string(directive.section) + "/" + std::string(directive.name));
         EXPECT_TRUE(seen.insert({directive.section, directive.name}).second);
-        EXPECT_TRUE(directive.section == "Past" || directive.section == "Set" || directive.section == "Site");
+        EXPECT_TRUE(directive.section == "Past" || directive.section == "Set" || directive.section == "Site"
+                    || directive.section == "Search");
     }
     for (int slot = 0; slot < 5; ++slot) {
         EXPECT_EQ(Directive(FavouriteAddressKey(slot)).name, "scurl-" + std::to_string(slot));
@@ -51,7 +52,7 @@ TEST_F(SettingsKeysTest, WithoutAFileEveryReadGivesItsDefault)
         {SettingKey::SkipBeforeYesterday, true}, {SettingKey::DesktopShortcut, false},
         {SettingKey::KeepStoredDays, true},      {SettingKey::ImportAtPcStart, false},
         {SettingKey::DeleteOldAtStart, false},   {SettingKey::CompressTransfer, false},
-        {SettingKey::IepgAddress, false},
+        {SettingKey::IepgAddress, false},       {SettingKey::SearchAllRegions, false},
     };
     for (const auto& [key, expected] : options) {
         SCOPED_TRACE(std::string(Directive(key).name));
@@ -70,6 +71,7 @@ TEST_F(SettingsKeysTest, WithoutAFileEveryReadGivesItsDefault)
         {SettingKey::FavouriteName4, "最新"},
         {SettingKey::ListingsSite, root},
         {SettingKey::WeatherSite, root},
+        {SettingKey::SearchText, ""},
     };
     for (const auto& [key, expected] : texts) {
         SCOPED_TRACE(std::string(Directive(key).name));

@@ -45,6 +45,12 @@ public:
     void Refresh2() override { calls.push_back({"Refresh2", location}); }
     QString LocationURL() const override { return location; }
     QString LocationName() const override { return title; }
+    void FindText(const QString& text, const QString& fromAnchor) override
+    {
+        calls.push_back({"FindText", text});
+        foundText = text;
+        foundFrom = fromAnchor;
+    }
     void SetFocus() override { ++focusCount; }
     void SetSize(int widthTwips, int heightTwips) override
     {
@@ -76,6 +82,9 @@ public:
     // The text of the last notice shown.
     QString notice;
     QString home = "http://home.example/";
+    // The last FindText.
+    QString foundText;
+    QString foundFrom;
     int focusCount = 0;
     QSize sizeTwips;
     QStringList history;
