@@ -7,10 +7,9 @@
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
-#include "viewer/MediaStoreTransfer.h"
 #include "viewer/ProgramDialogs.h"
 #include "viewer/QtWebBrowser.h"
-#include "viewer/SiteListingWork.h"
+#include "viewer/SiteImportAndSurvey.h"
 #include "viewer/frmSorenta.h"
 
 #include <QLineEdit>
@@ -61,10 +60,9 @@ private slots:
         const FixedClock clock({{2003, 11, 13}, 6, 0});
         ScriptedMessageBoxes boxes;
         ProgramDialogs dialogs(folder.path(), settings, clock, boxes);
-        SiteListingWork work(folder.path(), settings, clock);
-        MediaStoreTransfer transfer(folder.path(), settings);
+        SiteImportAndSurvey work(folder.path(), settings, clock);
         auto* browser = new QtWebBrowser({.programFolder = QString::fromStdString(folder.path().string())});
-        frmSorenta window(ViewerContext{folder.path(), settings, clock, boxes, browser, dialogs, work, transfer});
+        frmSorenta window(ViewerContext{folder.path(), settings, clock, boxes, browser, dialogs, work});
         QVERIFY(window.Load());
         window.ShowLoaded();
         window.resize(1400, 800);
