@@ -11,6 +11,7 @@
 #include "platform/gui/Twips.h"
 #include "store/StoredPageDeletion.h"
 #include "viewer/AddressBox.h"
+#include "viewer/MissingPageNotice.h"
 #include "viewer/ProgramIcon.h"
 
 #include <QApplication>
@@ -68,7 +69,7 @@ frmSorenta::frmSorenta(ViewerContext context, QWidget* parent)
       work_(context.work),
       exportToMedia_(std::move(context.exportToMedia)),
       importFromMedia_(std::move(context.importFromMedia)),
-      instanceLock_(QString::fromStdString((programFolder_ / "GetSorenta.lock").string()))
+      instance_(programFolder_)
 {
     setObjectName(QStringLiteral("frmSorenta"));
     setWindowTitle(QStringLiteral("GetSorenta"));
@@ -148,9 +149,12 @@ void frmSorenta::BuildControls()
     Command14 = NewButton("Command14", "現在", "現在の時間帯へ移動します", 120, 600, 735, 855);
     Command2 = NewButton("Command2", "<", "日付をさかのぼります", 960, 600, 375, 255);
     Command9 = NewButton("Command9", ">", "日付を進めます", 1320, 600, 375, 255);
-    for (int i = 0; i < 13; ++i)
+    for (int i = 0; i < 13; ++i) {
         Command5[i] = NewButton(QStringLiteral("Command5_%1").arg(i), QString(), QString::fromUtf8(kDayTooltips[i]),
                                 1800 + 960 * i, 600, 975, 255);
+        // The button of the day shown is drawn pressed.
+        Command5[i]->setCheckable(true);
+    }
     for (int i = 0; i < 24; ++i) {
         const int left = i < 12 ? 960 + 480 * i : 960 + 480 * (i - 12);
         const int top = i < 12 ? 960 : 1200;
@@ -249,11 +253,12 @@ void frmSorenta::BuildControls()
 
 bool frmSorenta::Load()
 {
-    instanceLock_.setStaleLockTime(0);
-    // Only a lock that another running instance holds ends the start; a folder where no lock can be
-    // made (read-only) still lets the program run.
-    if (!instanceLock_.tryLock(0) && instanceLock_.error() == QLockFile::LockFailedError)
+    if (!instance_.Claim()) {
+        // The running window comes to the front instead.
+        instance_.WakeRunning();
         return false;
+    }
+    connect(&instance_, &RunningInstance::wakeRequested, this, &frmSorenta::BringToFront, Qt::UniqueConnection);
 
     // Key preview: the window sees every key before the focused control.
     qApp->installEventFilter(this);
@@ -307,6 +312,15 @@ void frmSorenta::Activate()
         Label1->clear();
         Inform("初めに放送地域を指定してください");
     }
+}
+
+void frmSorenta::BringToFront()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void frmSorenta::ShowRegionLabels()
@@ -390,7 +404,7 @@ void frmSorenta::Unload()
         : isMaximized()                         ? WindowShowState::Maximised
                                                 : WindowShowState::Normal;
     state_.Save(settings_, WindowPlacement{PixelsToTwips(frame.x()), PixelsToTwips(frame.y()), shown});
-    instanceLock_.unlock();
+    instance_.Release();
 }
 
 // ---- Day and hour navigation ---------------------------------------------------------------------
@@ -413,6 +427,7 @@ void frmSorenta::RefreshDayButtons(const Date& base)
             Command5[i]->setEnabled(false);
         dayButtonYears_[static_cast<std::size_t>(i)] = d.year;
     }
+    MarkShownDay();
 }
 
 void frmSorenta::DayButtonClicked(int index)
@@ -439,6 +454,8 @@ void frmSorenta::PreviousDayClicked()
     state_.StepDay(-1);
     ShowStoredPage(state_.ShownPageName(), state_.ShownHour());
     browser_.SetFocus();
+    // The labels follow the day shown; the address box stays as it is.
+    ShowDateLabels();
 }
 
 void frmSorenta::NextDayClicked()
@@ -448,6 +465,7 @@ void frmSorenta::NextDayClicked()
     browser_.SetFocus();
     if (!FileExists(HtmlPath(state_.ShownPageName())))
         Text1->setPlainText("データがありません");
+    ShowDateLabels();
 }
 
 void frmSorenta::GoToCurrentHour()
@@ -462,8 +480,18 @@ void frmSorenta::GoToCurrentHour()
 
 void frmSorenta::ShowStoredPage(const std::string& pageName, int hour)
 {
-    browser_.Navigate(ToQt(StoredPageLocation(programFolder_, pageName, hour)));
+    const QString location = ToQt(StoredPageLocation(programFolder_, pageName, hour));
+    if (FileExists(HtmlPath(pageName))) {
+        browser_.Navigate(location);
+    } else {
+        // The view says what is missing, under the page's own address.
+        const RegionIndex region = state_.ChosenRegion();
+        const std::string notice = MissingPageNotice(region, PageDate(pageName).value_or(state_.ShownDate()),
+                                                     IsRegionIndex(region) && RegionHasStoredPages(programFolder_, region));
+        browser_.ShowNotice(location, ToQt(notice));
+    }
     Text1->setPlainText(QString());
+    MarkShownDay();
 }
 
 void frmSorenta::SyncAddressBox()
@@ -479,6 +507,15 @@ void frmSorenta::ShowDateLabels()
     const Date d = state_.LabelDate();
     Label4->setText(DateText(d));
     Label6->setText("(" + WeekdayText(d) + ")");
+}
+
+void frmSorenta::MarkShownDay()
+{
+    for (int i = 0; i < 13; ++i) {
+        const std::optional<Date> date =
+            DayButtonCaptionDate(dayButtonYears_[static_cast<std::size_t>(i)], FromQt(Command5[i]->text()));
+        Command5[i]->setChecked(date && *date == state_.ShownDate());
+    }
 }
 
 // ---- Busy mode, the import run and the survey ----------------------------------------------------
@@ -654,7 +691,8 @@ void frmSorenta::FavouriteButtonClicked(int index)
     Favourite& favourite = state_.FavouriteAt(index);
     if (Command19->text() == kEndEditCaption) {
         favourite.address = FromQt(browser_.LocationURL());
-        const QString name = browser_.LocationName();
+        // No page shown: the slot is emptied, name and all.
+        const QString name = favourite.address.empty() ? QString() : browser_.LocationName();
         favourite.name = FromQt(name);
         Command24[index]->setToolTip(name);
         boxes_.Inform(this, QStringLiteral("「") + name + QStringLiteral("」\r\nを登録しました"));

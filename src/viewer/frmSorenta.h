@@ -6,6 +6,7 @@
 #include "model/SettingsFile.h"
 #include "model/ViewerState.h"
 #include "platform/gui/MessageBoxes.h"
+#include "platform/gui/RunningInstance.h"
 #include "store/MediaExport.h"
 #include "store/MediaImport.h"
 #include "store/MediaTransferUi.h"
@@ -15,7 +16,6 @@
 #include "viewer/WebBrowser.h"
 
 #include <QFuture>
-#include <QLockFile>
 #include <QWidget>
 #include <array>
 #include <filesystem>
@@ -75,6 +75,10 @@ public:
     void GoToCurrentHour();
     void SyncAddressBox();
     void ShowDateLabels();
+    // Draws the day button of the day shown pressed, the others not.
+    void MarkShownDay();
+    // A later start of the program asked for this window.
+    void BringToFront();
     void ShowRegionLabels();
     void EnterBusyMode();
     void LeaveBusyMode();
@@ -149,7 +153,7 @@ private:
     ImportAndSurvey& work_;
     MediaTransfer exportToMedia_;
     MediaTransfer importFromMedia_;
-    QLockFile instanceLock_;
+    RunningInstance instance_;
 
     // What the window shows, restored at start and saved at exit; the controls draw it.
     ViewerState state_;

@@ -80,7 +80,9 @@ private slots:
     {
         ViewerFixture viewer;
         viewer.settings.WriteIniString("Past", "place", "8");
-        viewer.Start();
+        frmSorenta& first = viewer.Start();
+        first.showMinimized();
+        QTRY_VERIFY(first.isMinimized());
         const std::string before = ReadFileBytes(viewer.settings.Path());
 
         FakeBrowser* secondBrowser = new FakeBrowser;
@@ -93,6 +95,8 @@ private slots:
         }
         QCOMPARE(ReadFileBytes(viewer.settings.Path()), before);
         QVERIFY(secondDialogs.opened.isEmpty());
+        // The running window came to the front.
+        QTRY_VERIFY_WITH_TIMEOUT(!first.isMinimized() && first.isVisible(), 60000);
     }
 
     void lockLeftByAnEndedInstanceDoesNotStopTheStart()

@@ -122,6 +122,86 @@ private slots:
         QCOMPARE(viewer.Button("Command5_1")->text(), QString("11/13木"));
     }
 
+    void stepsOfTheDayShowTheirDateAndMarkTheirButton_data()
+    {
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<QString>("step");  // the buttons pressed, in order
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("weekday");
+        QTest::addColumn<int>("marked");  // the day button drawn pressed; -1: none
+        QTest::newRow("< at 20") << 20 << "Command2" << "2003/11/12" << "(水)" << 0;
+        QTest::newRow("> at 20") << 20 << "Command9" << "2003/11/14" << "(金)" << 2;
+        QTest::newRow("> > at 20") << 20 << "Command9 Command9" << "2003/11/15" << "(土)" << 3;
+        QTest::newRow("< at 26, next calendar day") << 26 << "Command2" << "2003/11/13" << "(木)" << 0;
+        QTest::newRow("< < past the first button") << 20 << "Command2 Command2" << "2003/11/11" << "(火)" << -1;
+        QTest::newRow("day button") << 20 << "Command5_2" << "2003/11/14" << "(金)" << 2;
+    }
+    void stepsOfTheDayShowTheirDateAndMarkTheirButton()
+    {
+        QFETCH(int, hour);
+        QFETCH(QString, step);
+        QFETCH(QString, label);
+        QFETCH(QString, weekday);
+        QFETCH(int, marked);
+        ViewerFixture viewer({{2003, 11, 13}, 20, 0});
+        viewer.settings.WriteIniString("Past", "place", "8");
+        for (int day = 11; day <= 15; ++day)
+            viewer.StorePage(8, {2003, 11, day});
+        viewer.Start();
+        QVERIFY(viewer.Button("Command5_1")->isChecked());  // today at start
+        viewer.Button(QStringLiteral("Command6_%1").arg(hour - 5))->click();
+        for (const QString& name : step.split(' '))
+            viewer.Button(name)->click();
+        QCOMPARE(viewer.LabelText("Label4"), label);
+        QCOMPARE(viewer.LabelText("Label6"), weekday);
+        for (int i = 0; i < 13; ++i)
+            QCOMPARE(viewer.Button(QStringLiteral("Command5_%1").arg(i))->isChecked(), i == marked);
+        if (step.startsWith("Command2"))
+            QCOMPARE(viewer.AddressBox(), QString());  // "<" leaves the box empty
+    }
+
+    void missingPageShowsWhatIsMissingUnderItsAddress()
+    {
+        ViewerFixture viewer({{2003, 11, 13}, 20, 0});
+        viewer.settings.WriteIniString("Past", "place", "8");
+        frmSorenta& window = viewer.Start();
+        // No page of 東京 at all.
+        QCOMPARE(viewer.browser->calls.back().operation, QString("ShowNotice"));
+        QCOMPARE(viewer.browser->LastAddress(), Anchored(viewer, 8, {2003, 11, 13}, 19));
+        QCOMPARE(viewer.browser->notice,
+                 QString("東京の番組表はまだ1日分も保存されていません。\n「取込む」を押すと、サイトにある日の番組表を取り込みます。"));
+        QCOMPARE(viewer.AddressBox(), viewer.browser->LastAddress());
+
+        // Another day is stored: the notice names the missing day; ">" still says so in the box.
+        viewer.StorePage(8, {2003, 11, 13});
+        viewer.StorePage(13, {2003, 11, 14});  // another region's page counts for nothing
+        viewer.Button("Command9")->click();
+        QCOMPARE(viewer.browser->calls.back().operation, QString("ShowNotice"));
+        QCOMPARE(viewer.browser->LastAddress(), Anchored(viewer, 8, {2003, 11, 14}, 19));
+        QCOMPARE(viewer.browser->notice,
+                 QString("東京の2003/11/14(金)の番組表は保存されていません。\n「取込む」を押すと、サイトにある日の番組表を取り込みます。"));
+        QCOMPARE(viewer.AddressBox(), QString("データがありません"));
+
+        // A stored page is navigated to.
+        viewer.Button("Command2")->click();
+        QCOMPARE(viewer.browser->calls.back().operation, QString("Navigate"));
+        QCOMPARE(window.ShownDate(), (Date{2003, 11, 13}));
+    }
+
+    void hourWithoutItsRowStillNavigatesToItsAnchor()
+    {
+        // Hour 5 has no row L4; the browser shows the top of the page for it, and the window treats it
+        // as any hour: address box and labels follow.
+        ViewerFixture viewer({{2003, 11, 13}, 20, 0});
+        viewer.settings.WriteIniString("Past", "place", "8");
+        viewer.StorePage(8, {2003, 11, 13});
+        viewer.Start();
+        viewer.Button("Command6_0")->click();
+        QCOMPARE(viewer.browser->LastAddress(), Anchored(viewer, 8, {2003, 11, 13}, 4));
+        QCOMPARE(viewer.AddressBox(), viewer.browser->LastAddress());
+        QCOMPARE(viewer.LabelText("Label4"), QString("2003/11/13"));
+    }
+
     void browserButtons()
     {
         ViewerFixture viewer({{2003, 11, 13}, 20, 0});
@@ -244,6 +324,25 @@ private slots:
         window.close();
         QCOMPARE(viewer.settings.ReadIniString("Past", "scurl-3", ""), std::string("http://www.example.test/t.html"));
         QCOMPARE(viewer.settings.ReadIniString("Past", "scname-3", ""), std::string("T"));
+    }
+
+    void registeringWhileNoPageIsShownEmptiesTheSlot()
+    {
+        ViewerFixture viewer;
+        viewer.settings.WriteIniString("Past", "place", "8");
+        viewer.settings.WriteIniString("Past", "scurl-1", "http://www.example.test/old.html");
+        viewer.settings.WriteIniString("Past", "scname-1", "old");
+        frmSorenta& window = viewer.Start();
+        viewer.boxes.shown.clear();
+        viewer.browser->location.clear();
+        viewer.browser->title = "about:blank";  // what the view's title reads with no page
+        viewer.Button("Command19")->click();
+        viewer.Button("Command24_1")->click();
+        QCOMPARE(window.FavouriteAddresses()[1], std::string());
+        QCOMPARE(viewer.Button("Command24_1")->toolTip(), QString());
+        QCOMPARE(viewer.boxes.shown, QStringList{QString("「」\r\nを登録しました")});
+        window.close();
+        QCOMPARE(viewer.settings.ReadIniString("Past", "scname-1", "x"), std::string());
     }
 
     void editToggleEndsWithoutRegistering()
