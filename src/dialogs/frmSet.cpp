@@ -5,6 +5,7 @@
 #include "model/SiteAddress.h"
 #include "platform/gui/MessageBoxes.h"
 #include "platform/gui/JapaneseUiFont.h"
+#include "platform/gui/ScreenPlace.h"
 #include "platform/gui/Twips.h"
 
 #include <QCheckBox>
@@ -127,21 +128,13 @@ void frmSet::Load()
 {
     loading_ = true;
 
-    int left = ReadSettingNumber(settings_, SettingKey::SettingsDialogLeft);
-    int top = ReadSettingNumber(settings_, SettingKey::SettingsDialogTop);
-    QPoint pixels(TwipsToPixels(left), TwipsToPixels(top));
     // A position that no screen shows would hide a modal dialog; such a one opens at the default.
-    bool onScreen = false;
-    for (const QScreen* screen : QGuiApplication::screens())
-        onScreen = onScreen || screen->geometry().intersects(QRect(pixels, size()));
-    if (!onScreen && !QGuiApplication::screens().isEmpty()) {
-        left = Directive(SettingKey::SettingsDialogLeft).defaultNumber;
-        top = Directive(SettingKey::SettingsDialogTop).defaultNumber;
-        pixels = QPoint(TwipsToPixels(left), TwipsToPixels(top));
-    }
-    move(pixels);
-    placedTwips_ = QPoint(left, top);
-    placedPixels_ = pixels;
+    placed_ = PlaceOnSomeScreen(QPoint(ReadSettingNumber(settings_, SettingKey::SettingsDialogLeft),
+                                       ReadSettingNumber(settings_, SettingKey::SettingsDialogTop)),
+                                QPoint(Directive(SettingKey::SettingsDialogLeft).defaultNumber,
+                                       Directive(SettingKey::SettingsDialogTop).defaultNumber),
+                                size());
+    move(placed_.pixels);
 
     for (const OptionBox& option : OptionBoxesOf(*this))
         option.box->setChecked(ReadSettingTruth(settings_, option.key));
@@ -223,8 +216,7 @@ void frmSet::Command1Clicked()
 {
     if (!SiteAddressesAccepted())
         return;
-    const QPoint now = pos();
-    const QPoint twips = now == placedPixels_ ? placedTwips_ : QPoint(PixelsToTwips(now.x()), PixelsToTwips(now.y()));
+    const QPoint twips = TwipsToSave(placed_, pos());
     WriteSetting(settings_, SettingKey::SettingsDialogLeft, twips.x());
     WriteSetting(settings_, SettingKey::SettingsDialogTop, twips.y());
     for (const OptionBox& option : OptionBoxesOf(*this))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SettingsFile.h"
+#include "platform/gui/ScreenPlace.h"
 
 #include <QDialog>
 #include <QPoint>
@@ -61,10 +62,9 @@ private:
     std::function<bool()> archiverAvailable_;
     MessageBoxes& boxes_;
     bool loading_ = false;
-    // Where the dialog was placed, in twips and in pixels: saved unchanged when it was not moved,
-    // so opening and closing never drifts the stored position by rounding.
-    QPoint placedTwips_;
-    QPoint placedPixels_;
+    // Where the dialog was placed: saved unchanged when it was not moved, so opening and closing
+    // never drifts the stored position by rounding.
+    ScreenPlace placed_;
 };
 
 }  // namespace sorenta

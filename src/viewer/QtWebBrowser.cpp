@@ -124,7 +124,8 @@ void QtWebBrowser::ScrollToAnchor()
 {
     // The browser scrolls to the fragment itself, except when the address is the one it showed
     // before (a stored page that was missing then): that load counts as a reload and keeps the top.
-    // A fragment that names nothing (no row for that hour) shows the top of the page.
+    // A fragment that names nothing (no row for that hour) shows the top of the page. An anchor in
+    // a table row brings the whole row into view: the hour's cell centres its anchor in the row.
     // Our own script, in a world of its own, so it runs while the page's scripts are off.
     if (anchor_.isEmpty() || url().fragment() != anchor_)
         return;
@@ -132,7 +133,7 @@ void QtWebBrowser::ScrollToAnchor()
     anchor_.clear();
     const QString quoted = InSingleQuotes(name);
     page()->runJavaScript(QStringLiteral("(function(){var e=document.getElementsByName('%1')[0]||document.getElementById('%1');"
-                                         "if(e)e.scrollIntoView();else window.scrollTo(0,0);})()")
+                                         "if(e)(e.closest('tr')||e).scrollIntoView();else window.scrollTo(0,0);})()")
                               .arg(quoted),
                           QWebEngineScript::ApplicationWorld);
 }

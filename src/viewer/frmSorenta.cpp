@@ -8,7 +8,9 @@
 #include "platform/gui/AsyncTask.h"
 #include "platform/gui/JapaneseUiFont.h"
 #include "platform/gui/SystemColour.h"
+#include "platform/gui/ScreenPlace.h"
 #include "platform/gui/Twips.h"
+#include "platform/gui/WholeRowList.h"
 #include "store/StoredPageDeletion.h"
 #include "viewer/AddressBox.h"
 #include "viewer/MissingPageNotice.h"
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
+#include <QWindow>
 #include <system_error>
 
 namespace sorenta {
@@ -264,6 +267,10 @@ bool frmSorenta::Load()
     qApp->installEventFilter(this);
     loadingFlag_ = true;
     state_.Load(settings_, clock_.Today(), [this] { dialogs_.ShowSettings(this); });
+    // A saved place that no screen shows falls back to the default one.
+    const WindowPlacement& saved = state_.SavedPlacement();
+    const WindowPlacement defaults;
+    placed_ = PlaceOnSomeScreen(QPoint(saved.left, saved.top), QPoint(defaults.left, defaults.top), size());
     for (int slot = 0; slot < kFavouriteCount; ++slot)
         Command24[slot]->setToolTip(ToQt(state_.FavouriteAt(slot).name));
 
@@ -274,6 +281,7 @@ bool frmSorenta::Load()
     List2->clear();
     for (RegionIndex index = 1; index <= kRegionCount; ++index)
         List2->addItem(ToQt(std::string(RegionAt(index).DisplayName)));
+    FitListToWholeRows(List2);
     for (int i = 0; i < 24; ++i)
         Command6[i]->setText(QString::number(i + 5));
 
@@ -287,10 +295,9 @@ bool frmSorenta::Load()
 
 void frmSorenta::ShowLoaded()
 {
-    const WindowPlacement& saved = state_.SavedPlacement();
-    switch (saved.state) {
+    switch (state_.SavedPlacement().state) {
     case WindowShowState::Normal:
-        move(TwipsToPixels(saved.left), TwipsToPixels(saved.top));
+        move(placed_.pixels);
         showNormal();
         break;
     case WindowShowState::Minimised:
@@ -360,24 +367,26 @@ void frmSorenta::changeEvent(QEvent* event)
 
 void frmSorenta::ApplyResizeRule()
 {
-    if (isMinimized())
+    if (isMinimized() || !FitBrowserToWindow())
         return;
+    // In the normal state the window stands at the position read at start.
+    if (!isMaximized() && !isFullScreen() && pos() != placed_.pixels)
+        move(placed_.pixels);
+    browser_.SetFocus();
+}
+
+bool frmSorenta::FitBrowserToWindow()
+{
     const QSize outer = frameGeometry().size();
     const int width = PixelsToTwips(outer.width());
     const int height = PixelsToTwips(outer.height());
     if (width < 8200 || height < 2100)
-        return;
+        return false;
+    fittedOuter_ = outer;
     browser_.SetSize(width - 350, height - 2000);
     PlaceInTwips(Text1, 7440, 960, width - 7800, 495);
     PlaceInTwips(Label5, 7440, 960, width - 7800, 495);
-    // In the normal state the window stands at the position read at start.
-    if (!isMaximized() && !isFullScreen()) {
-        const WindowPlacement& saved = state_.SavedPlacement();
-        const QPoint target(TwipsToPixels(saved.left), TwipsToPixels(saved.top));
-        if (pos() != target)
-            move(target);
-    }
-    browser_.SetFocus();
+    return true;
 }
 
 void frmSorenta::closeEvent(QCloseEvent* event)
@@ -403,7 +412,8 @@ void frmSorenta::Unload()
     const WindowShowState shown = isMinimized() ? WindowShowState::Minimised
         : isMaximized()                         ? WindowShowState::Maximised
                                                 : WindowShowState::Normal;
-    state_.Save(settings_, WindowPlacement{PixelsToTwips(frame.x()), PixelsToTwips(frame.y()), shown});
+    const QPoint twips = TwipsToSave(placed_, frame.topLeft());
+    state_.Save(settings_, WindowPlacement{twips.x(), twips.y(), shown});
     instance_.Release();
 }
 
@@ -713,7 +723,12 @@ void frmSorenta::NavigateToAddressBox()
 
 bool frmSorenta::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::Expose && watched == static_cast<QObject*>(windowHandle())) {
+        // The window system tells the frame's size only once the window is on the screen, after the
+        // first resize: the browser follows the outer size it gives; nothing else moves.
+        if (!isMinimized() && frameGeometry().size() != fittedOuter_)
+            FitBrowserToWindow();
+    } else if (event->type() == QEvent::KeyPress) {
         // Seen once, at the control that has the focus (not again as the key passes up to its
         // parents), before that control handles it; never consumed.
         auto* widget = qobject_cast<QWidget*>(watched);

@@ -7,6 +7,7 @@
 #include "model/ViewerState.h"
 #include "platform/gui/MessageBoxes.h"
 #include "platform/gui/RunningInstance.h"
+#include "platform/gui/ScreenPlace.h"
 #include "store/MediaExport.h"
 #include "store/MediaImport.h"
 #include "store/MediaTransferUi.h"
@@ -117,6 +118,9 @@ private:
     void ChooseRegion();
     void DeleteOldPagesAtStart();
     void ApplyResizeRule();
+    // The browser, the address box and the progress label follow the window's outer size; false
+    // (nothing done) below the smallest size the rule serves.
+    bool FitBrowserToWindow();
     void Unload();
 
     void DayButtonClicked(int index);
@@ -158,6 +162,10 @@ private:
     // What the window shows, restored at start and saved at exit; the controls draw it.
     ViewerState state_;
     std::array<int, 14> dayButtonYears_{};
+    // Where the window was placed at start, kept for the position step and for the exit.
+    ScreenPlace placed_;
+    // The outer size the browser was last fitted to.
+    QSize fittedOuter_;
     bool loadingFlag_ = false;
 
     ImportState importState_ = ImportState::Idle;

@@ -302,6 +302,35 @@ private slots:
         QCOMPARE(viewer.AddressBox(), viewer.browser->LastAddress());
     }
 
+    void savedPlaceNeitherDriftsNorHidesTheWindow_data()
+    {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<QPoint>("placed");  // in twips
+        QTest::newRow("twips that pixels cannot hold") << 4003 << 2207 << QPoint(4003, 2207);
+        QTest::newRow("the default") << 4000 << 2200 << QPoint(4000, 2200);
+        QTest::newRow("off every screen") << 32000 << 32000 << QPoint(4000, 2200);
+        QTest::newRow("far left") << -40000 << 100 << QPoint(4000, 2200);
+    }
+    void savedPlaceNeitherDriftsNorHidesTheWindow()
+    {
+        QFETCH(int, left);
+        QFETCH(int, top);
+        QFETCH(QPoint, placed);
+        ViewerFixture viewer;
+        viewer.settings.WriteIniString("Past", "place", "8");
+        viewer.settings.WriteIniString("Past", "windowstate", "0");
+        viewer.settings.WriteIniString("Past", "left", std::to_string(left));
+        viewer.settings.WriteIniString("Past", "top", std::to_string(top));
+        for (int start = 0; start < 2; ++start) {
+            frmSorenta& window = viewer.Start();
+            QCOMPARE(window.frameGeometry().topLeft(), QPoint(TwipsToPixels(placed.x()), TwipsToPixels(placed.y())));
+            window.close();
+            QCOMPARE(viewer.settings.ReadIniString("Past", "left", ""), std::to_string(placed.x()));
+            QCOMPARE(viewer.settings.ReadIniString("Past", "top", ""), std::to_string(placed.y()));
+        }
+    }
+
     void resizeRuleHasAFloor()
     {
         ViewerFixture viewer;
@@ -375,10 +404,17 @@ private slots:
         ViewerFixture viewer;
         viewer.settings.WriteIniString("Past", "place", "8");
         viewer.Start();
-        // The one-entry region list keeps its height for the entry.
+        // The small region list shows whole entries: every name fits its row, and the rows divide the
+        // list's height, so no row shows half.
         auto* list = viewer.Find<QListWidget>("List2");
         QVERIFY(!list->horizontalScrollBar()->isVisible());
-        QVERIFY(list->visualItemRect(list->item(7)).height() <= list->viewport()->height());
+        const QFontMetrics metrics(list->font());
+        for (int i = 0; i < list->count(); ++i) {
+            const QRect row = list->visualItemRect(list->item(i));
+            QVERIFY2(metrics.horizontalAdvance(list->item(i)->text()) < row.width(), qPrintable(list->item(i)->text()));
+            QVERIFY(metrics.tightBoundingRect(list->item(i)->text()).height() <= row.height());
+            QCOMPARE(list->viewport()->height() % row.height(), 0);
+        }
         // The survey's two-line report fits the address box without scrolling.
         auto* box = viewer.Find<QTextEdit>("Text1");
         box->setPlainText(QStringLiteral("2003/11/12から\n2003/11/21まであります"));

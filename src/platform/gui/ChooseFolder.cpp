@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <exception>
 
 namespace sorenta {
@@ -20,30 +21,46 @@ QPoint CentredDialogPlace(int desktopWidth, int desktopHeight, int dialogWidth, 
 
 namespace {
 
-// Centres the dialog when it is shown, once its size is final.
+// Centres the dialog when it is shown, once its size is final, and once more when the window
+// system has told the frame's size (after the dialog is on the screen; before, the frame counts as
+// the client alone and the dialog would stand low by half the title bar).
 class CentreWhenShown final : public QObject {
 public:
-    using QObject::QObject;
+    explicit CentreWhenShown(QWidget* dialog) : QObject(dialog), dialog_(dialog) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && !done_) {
-            done_ = true;
-            auto* dialog = static_cast<QWidget*>(watched);
-            const QScreen* screen = dialog->screen() != nullptr ? dialog->screen() : QGuiApplication::primaryScreen();
-            if (screen != nullptr) {
-                const QRect desktop = screen->geometry();
-                const QRect frame = dialog->frameGeometry();
-                dialog->move(desktop.topLeft() +
-                             CentredDialogPlace(desktop.width(), desktop.height(), frame.width(), frame.height()));
-            }
+        if (event->type() == QEvent::Show && watched == dialog_ && !shown_) {
+            shown_ = true;
+            Centre();
+            // The frame is known once the window system shows the window.
+            if (QWindow* window = dialog_->windowHandle())
+                window->installEventFilter(this);
+        } else if (event->type() == QEvent::Expose && watched != dialog_ && !reCentred_
+                   && dialog_->frameGeometry().size() != centredFrame_) {
+            reCentred_ = true;
+            Centre();
         }
         return false;
     }
 
 private:
-    bool done_ = false;
+    void Centre()
+    {
+        const QScreen* screen = dialog_->screen() != nullptr ? dialog_->screen() : QGuiApplication::primaryScreen();
+        if (screen == nullptr)
+            return;
+        const QRect desktop = screen->geometry();
+        const QRect frame = dialog_->frameGeometry();
+        centredFrame_ = frame.size();
+        dialog_->move(desktop.topLeft() + CentredDialogPlace(desktop.width(), desktop.height(), frame.width(), frame.height()));
+    }
+
+    QWidget* dialog_;
+    bool shown_ = false;
+    bool reCentred_ = false;
+    QSize centredFrame_;
 };
 
 QString RunChooser(const QString& prompt, QWidget* owner, const QString& startFolder)
