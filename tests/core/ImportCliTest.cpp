@@ -4,6 +4,7 @@
 #include "model/ListingStore.h"
 #include "model/SiteAddress.h"
 #include "platform/FileSystem.h"
+#include "support/RunCliInProcess.h"
 #include "support/RunProcess.h"
 #include "support/TempFolder.h"
 
@@ -39,7 +40,7 @@ protected:
     ProcessResult Cli(std::vector<std::string> arguments)
     {
         arguments.insert(arguments.begin(), {"--home", home.path().string()});
-        return RunProgram("getsorenta-cli", arguments);
+        return RunCliInProcess(arguments);
     }
 
     std::filesystem::path PagePath(const Date& day) const

@@ -7,6 +7,7 @@
 #include "model/ListingStore.h"
 #include "model/SiteAddress.h"
 #include "platform/FileSystem.h"
+#include "support/RunCliInProcess.h"
 #include "support/RunProcess.h"
 #include "support/SampleSite.h"
 #include "support/TempFolder.h"
@@ -221,15 +222,15 @@ TEST_F(ImportEndToEndTest, CommandLineImportFillsANewStore)
 {
     SampleSite site({"--today", kTodayText});
     const std::string homeText = home.path().string();
-    ASSERT_EQ(RunProgram("getsorenta-cli", {"--home", homeText, "ini", "set", "Site", "listings", site.RootAddress()}).status, 0);
-    ASSERT_EQ(RunProgram("getsorenta-cli", {"--home", homeText, "ini", "set", "Past", "place", "8"}).status, 0);
+    ASSERT_EQ(RunCliInProcess({"--home", homeText, "ini", "set", "Site", "listings", site.RootAddress()}).status, 0);
+    ASSERT_EQ(RunCliInProcess({"--home", homeText, "ini", "set", "Past", "place", "8"}).status, 0);
 
-    const ProcessResult imported = RunProgram("getsorenta-cli", {"--home", homeText, "import", "--today", kTodayText});
+    const ProcessResult imported = RunCliInProcess({"--home", homeText, "import", "--today", kTodayText});
     EXPECT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(ListOrdinaryFiles(HtmlFolder(home.path())).size(), 9u);
     EXPECT_GT(ListOrdinaryFiles(ImageFolder(home.path())).size(), 10u);
 
-    const ProcessResult surveyed = RunProgram("getsorenta-cli", {"--home", homeText, "survey", "--today", kTodayText});
+    const ProcessResult surveyed = RunCliInProcess({"--home", homeText, "survey", "--today", kTodayText});
     EXPECT_EQ(surveyed.status, 0) << surveyed.err;
     EXPECT_EQ(surveyed.out, "2026/12/29から\n2027/01/06まであります\n");
 }

@@ -1,4 +1,4 @@
-#include "support/RunProcess.h"
+#include "support/RunCliInProcess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ protected:
     ProcessResult Rewrite(std::vector<std::string> arguments, const std::string& input = {})
     {
         arguments.insert(arguments.begin(), {"--home", home.path().string(), "rewrite"});
-        return RunProgram("getsorenta-cli", arguments, input);
+        return RunCliInProcess(arguments, input);
     }
     std::vector<std::string> FilesIn(const std::filesystem::path& folder)
     {

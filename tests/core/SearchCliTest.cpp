@@ -1,5 +1,6 @@
 #include "model/ListingStore.h"
 #include "platform/CodePage932.h"
+#include "support/RunCliInProcess.h"
 #include "support/RunProcess.h"
 #include "support/TempFolder.h"
 
@@ -47,7 +48,7 @@ TEST(SearchCli, PrintsOneLineAHitAndExitsLikeGrep)
     for (const SearchCliCase& c : cases) {
         std::vector<std::string> arguments{"--home", home.path().string()};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        const ProcessResult result = RunProgram("getsorenta-cli", arguments);
+        const ProcessResult result = RunCliInProcess(arguments);
         std::string shown;
         for (const std::string& argument : c.arguments)
             shown += argument + " ";

@@ -4,6 +4,7 @@
 #include "model/SiteAddress.h"
 #include "platform/FileLayer.h"
 #include "platform/TemporaryFiles.h"
+#include "support/RunCliInProcess.h"
 #include "support/RunProcess.h"
 #include "support/TempFolder.h"
 
@@ -164,7 +165,7 @@ protected:
     ProcessResult Cli(const TempFolder& folder, std::vector<std::string> arguments)
     {
         arguments.insert(arguments.begin(), {"--home", folder.path().string()});
-        return RunProgram("getsorenta-cli", arguments);
+        return RunCliInProcess(arguments);
     }
 
     void SetCompressed(bool compressed)

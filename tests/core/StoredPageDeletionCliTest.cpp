@@ -1,11 +1,11 @@
 #include "model/ListingStore.h"
 #include "platform/FileSystem.h"
+#include "support/RunCliInProcess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
+#include <sstream>
 
 namespace sorenta {
 namespace {
@@ -15,22 +15,15 @@ struct CliResult {
     std::string out;
 };
 
-// Runs getsorenta-cli --home HOME delete ARGUMENTS (arguments are the test's own, without quotes).
+// Runs getsorenta-cli --home HOME delete ARGUMENTS (words split at blanks, as the shell would).
 CliResult RunDelete(const std::filesystem::path& home, const std::string& arguments)
 {
-    const std::string command = "'" GETSORENTA_BIN_DIR "/getsorenta-cli' --home '" + home.string() + "' delete " +
-                                arguments + " 2>/dev/null";
-    CliResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return result;
-    char buffer[256];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.out.append(buffer, got);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    std::vector<std::string> words{"--home", home.string(), "delete"};
+    std::istringstream split(arguments);
+    for (std::string word; split >> word;)
+        words.push_back(word);
+    const ProcessResult run = RunCliInProcess(words);
+    return {run.status, run.out};
 }
 
 class StoredPageDeletionCliTest : public ::testing::Test {

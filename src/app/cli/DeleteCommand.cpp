@@ -1,12 +1,11 @@
 // delete: the deletion of stored pages, without the dialog's confirmation.
-#include "app/cli/CliCommands.h"
+#include "app/cli/CommandHandlers.h"
+#include "app/cli/ArgumentParsers.h"
 #include "store/StoredPageDeletion.h"
 
 #include <ostream>
 
 namespace sorenta::cli {
-
-namespace {
 
 int RunDelete(CliContext& context, const Arguments& arguments)
 {
@@ -38,11 +37,5 @@ int RunDelete(CliContext& context, const Arguments& arguments)
     }
     return 0;
 }
-
-}  // namespace
-
-const CliCommand kDeleteCommand{"delete",
-                                "delete --all | --old | --until DATE  delete stored pages (all, before yesterday, up to DATE)",
-                                RunDelete};
 
 }  // namespace sorenta::cli

@@ -1,6 +1,6 @@
 #include "app/cli/NetworkPart.h"
 
-#include "app/cli/CliCommands.h"
+#include "app/cli/CommandHandlers.h"
 #include "model/ProgramFolder.h"
 
 #include <cerrno>
@@ -16,16 +16,6 @@ namespace sorenta::cli {
 namespace {
 
 constexpr const char* kNetworkPartName = "getsorenta-net";
-
-int RunImportInNetworkPart(CliContext& context, const Arguments& arguments)
-{
-    return RunInNetworkPart(context, "import", arguments);
-}
-
-int RunSurveyInNetworkPart(CliContext& context, const Arguments& arguments)
-{
-    return RunInNetworkPart(context, "survey", arguments);
-}
 
 }  // namespace
 
@@ -61,7 +51,9 @@ int RunInNetworkPart(CliContext& context, std::string_view command, const Argume
     return 1;
 }
 
-const CliCommand kImportCommand{"import", kImportSynopsis, RunImportInNetworkPart};
-const CliCommand kSurveyCommand{"survey", kSurveySynopsis, RunSurveyInNetworkPart};
+// getsorenta-cli's handlers of the commands that talk to a site (see CommandHandlers.h).
+int RunImport(CliContext& context, const Arguments& arguments) { return RunInNetworkPart(context, "import", arguments); }
+
+int RunSurvey(CliContext& context, const Arguments& arguments) { return RunInNetworkPart(context, "survey", arguments); }
 
 }  // namespace sorenta::cli

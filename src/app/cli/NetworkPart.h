@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/cli/CliContext.h"
+#include "app/cli/CliCommand.h"
 
 #include <filesystem>
 #include <string_view>

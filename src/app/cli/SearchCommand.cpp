@@ -1,5 +1,6 @@
 // search: every cell of the stored pages whose text holds the query, one line a hit.
-#include "app/cli/CliCommands.h"
+#include "app/cli/ArgumentParsers.h"
+#include "app/cli/CommandHandlers.h"
 #include "model/ListingStore.h"
 #include "model/SearchText.h"
 #include "store/StoreSearch.h"
@@ -8,8 +9,6 @@
 #include <ostream>
 
 namespace sorenta::cli {
-
-namespace {
 
 int RunSearch(CliContext& context, const Arguments& arguments)
 {
@@ -62,12 +61,5 @@ int RunSearch(CliContext& context, const Arguments& arguments)
         context.err << "search: " << summary.pagesSkipped << " page(s) could not be read whole and were left out\n";
     return summary.hits > 0 ? 0 : 1;
 }
-
-}  // namespace
-
-const CliCommand kSearchCommand{
-    "search",
-    "search TEXT [--region N] [--from DATE] [--to DATE]  the stored cells whose text holds TEXT (exit 1: none)",
-    RunSearch};
 
 }  // namespace sorenta::cli

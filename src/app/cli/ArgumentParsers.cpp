@@ -1,4 +1,6 @@
-#include "app/cli/CliContext.h"
+#include "app/cli/ArgumentParsers.h"
+
+#include "app/cli/CliCommand.h"
 #include "model/Region.h"
 
 #include <charconv>

@@ -1,8 +1,12 @@
+#include "app/cli/CliCommand.h"
 #include "model/SettingsFile.h"
+#include "support/RunCliInProcess.h"
 #include "support/RunProcess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace sorenta {
 namespace {
@@ -12,7 +16,7 @@ protected:
     ProcessResult Cli(std::vector<std::string> arguments, const std::string& input = {})
     {
         arguments.insert(arguments.begin(), {"--home", home.path().string()});
-        return RunProgram("getsorenta-cli", arguments, input);
+        return RunCliInProcess(arguments, input);
     }
     TempFolder home;
 };
@@ -107,6 +111,10 @@ TEST_F(CliTest, BadArgumentsGiveOneLineAndStatusTwo)
         ASSERT_FALSE(r.err.empty());
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
+    // The status reaches the shell as the process's exit status.
+    const ProcessResult process = RunProgram("getsorenta-cli", {"--home", home.path().string(), "nosuchcommand"});
+    EXPECT_EQ(process.status, 2);
+    EXPECT_EQ(process.err, "getsorenta-cli: unknown command nosuchcommand (see --help)\n");
 }
 
 TEST_F(CliTest, MediaCommandsTakeTheFolderAsTyped)
@@ -138,7 +146,7 @@ TEST_F(CliTest, MediaCommandsTakeTheFolderAsTyped)
 
 TEST_F(CliTest, HelpListsTheCommands)
 {
-    const ProcessResult r = RunProgram("getsorenta-cli", {"--help"});
+    const ProcessResult r = RunCliInProcess({"--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* command : {"rewrite", "address", "pagename", "ini get", "--home"})
         EXPECT_NE(r.out.find(command), std::string::npos) << command;
@@ -192,7 +200,7 @@ TEST_F(CliTest, TheCommandsThatTalkToASiteFindTheNetworkPartWhereverItIsInstalle
 
 TEST_F(CliTest, HelpDescriptionsStartInOneColumn)
 {
-    const ProcessResult r = RunProgram("getsorenta-cli", {"--help"});
+    const ProcessResult r = RunCliInProcess({"--help"});
     ASSERT_EQ(r.status, 0);
     const std::size_t commands = r.out.find("commands:\n");
     ASSERT_NE(commands, std::string::npos);
@@ -209,6 +217,25 @@ TEST_F(CliTest, HelpDescriptionsStartInOneColumn)
         EXPECT_EQ(line.find_first_not_of(' ', gap), 34u) << line;
     }
     EXPECT_GE(descriptions, 10u);
+}
+
+// Every row of the command table is found by its name, answers --help with its usage and stands in
+// the list of --help.
+TEST_F(CliTest, EveryCommandOfTheTableAnswersByItsName)
+{
+    const std::string help = Cli({"--help"}).out;
+    std::set<std::string_view> names;
+    for (const cli::CliCommand& command : cli::CliCommands()) {
+        SCOPED_TRACE(std::string(command.name));
+        EXPECT_TRUE(names.insert(command.name).second);
+        EXPECT_EQ(cli::FindCliCommand(command.name), &command);
+        EXPECT_TRUE(command.usage.starts_with(std::string(command.name) + " "));
+        const ProcessResult r = Cli({std::string(command.name), "--help"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.out.starts_with("usage: getsorenta-cli " + std::string(command.usage) + "\n")) << r.out;
+        EXPECT_NE(help.find("\n  " + std::string(command.usage)), std::string::npos);
+    }
+    EXPECT_EQ(cli::FindCliCommand("nosuchcommand"), nullptr);
 }
 
 }  // namespace

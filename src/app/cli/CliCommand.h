@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/Clock.h"
+#include "model/SettingsFile.h"
+
+#include <filesystem>
+#include <iosfwd>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorenta::cli {
+
+// What every command gets: the program folder, its settings file, the clock and the streams.
+struct CliContext {
+    std::filesystem::path programFolder;
+    SettingsFile settings;
+    const Clock& clock;
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// Thrown for bad arguments: the tool prints the message on one line and exits with status 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+using Arguments = std::vector<std::string>;
+
+// One command of the tool; all of them are listed in CommandTable.cpp.
+struct CliCommand {
+    std::string_view name;
+    std::string_view usage;        // the name and its arguments, as --help shows them
+    std::string_view description;  // what it does, one line (empty when the usage says it all)
+    int (*run)(CliContext& context, const Arguments& arguments);  // the exit status
+};
+
+// Every command, in the order --help lists them.
+std::span<const CliCommand> CliCommands();
+
+// The command of that name, or nullptr.
+const CliCommand* FindCliCommand(std::string_view name);
+
+}  // namespace sorenta::cli

@@ -1,0 +1,35 @@
+// ini: reading and writing the settings file as the program does.
+#include "app/cli/CommandHandlers.h"
+#include "app/cli/ArgumentParsers.h"
+
+#include <ostream>
+
+namespace sorenta::cli {
+
+int RunIni(CliContext& context, const Arguments& arguments)
+{
+    if (arguments.empty())
+        throw UsageError("ini takes get, getint or set");
+    const std::string& verb = arguments[0];
+    if (verb == "get" && (arguments.size() == 3 || arguments.size() == 4)) {
+        context.out << context.settings.ReadIniString(arguments[1], arguments[2],
+                                                      arguments.size() == 4 ? arguments[3] : std::string())
+                    << "\n";
+        return 0;
+    }
+    if (verb == "getint" && arguments.size() == 4) {
+        const int fallback = ParseIntArgument(arguments[3], "DEFAULT");
+        context.out << context.settings.ReadIniInt(arguments[1], arguments[2], fallback) << "\n";
+        return 0;
+    }
+    if (verb == "set" && arguments.size() == 4) {
+        if (context.settings.WriteIniString(arguments[1], arguments[2], arguments[3]))
+            return 0;
+        context.err << "ini: cannot write " << arguments[1] << "/" << arguments[2] << " to "
+                    << context.settings.Path().string() << "\n";
+        return 1;
+    }
+    throw UsageError("ini: use get SECTION KEY [DEFAULT], getint SECTION KEY DEFAULT or set SECTION KEY VALUE");
+}
+
+}  // namespace sorenta::cli

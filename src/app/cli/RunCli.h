@@ -1,0 +1,16 @@
+#pragma once
+
+#include "model/Clock.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace sorenta::cli {
+
+// Runs getsorenta-cli with the arguments after the program's name, reading and writing only the
+// given streams; returns the exit status (2 for bad arguments, with a one-line message).
+int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err,
+           const Clock& clock);
+
+}  // namespace sorenta::cli

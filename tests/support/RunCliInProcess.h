@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/cli/RunCli.h"
+#include "model/Clock.h"
+#include "support/RunProcess.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace sorenta {
+
+// Runs the command-line tool inside the test, with the given standard input, and collects what it
+// wrote to its two output streams and its exit status.
+inline ProcessResult RunCliInProcess(const std::vector<std::string>& arguments, const std::string& input = {})
+{
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    const SystemClock clock;
+    ProcessResult result;
+    result.status = cli::RunCli(arguments, in, out, err, clock);
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+}
+
+}  // namespace sorenta
