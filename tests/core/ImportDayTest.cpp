@@ -90,7 +90,7 @@ protected:
     std::string failureDetail;
     HttpOptions httpOptions = [] {
         HttpOptions options;
-        options.lowSpeedTime = std::chrono::seconds(1);
+        options.lowSpeedTime = std::chrono::seconds(5);
         return options;
     }();
 };

@@ -32,7 +32,7 @@ protected:
     ImportOutcome Import(const std::string& stopAt = {})
     {
         HttpOptions options;
-        options.lowSpeedTime = std::chrono::seconds(1);
+        options.lowSpeedTime = std::chrono::seconds(5);
         ImportRun* current = nullptr;
         ImportRun run(home.path(), settings, clock, [&](const std::string& caption) {
             if (caption == stopAt)

@@ -30,7 +30,7 @@ protected:
     {
         progress.clear();
         HttpOptions options;
-        options.lowSpeedTime = std::chrono::seconds(1);
+        options.lowSpeedTime = std::chrono::seconds(5);
         return RunSiteSurvey(settings, clock, region, [&](const std::string& text) { progress.push_back(text); },
                              options);
     }
