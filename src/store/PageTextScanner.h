@@ -85,14 +85,15 @@ public:
     {
         structureOnly_ = true;
         const char* p = begin_;
-        while (p < end_) {
+        while (p < end_ && !sink_.Done()) {
             if (*p == '<') {
                 p = Markup(p);
                 continue;
             }
             p = FindByte(p, end_, '<');
         }
-        sink_.CellEnd(Offset(end_), Offset(end_));
+        if (!sink_.Done())
+            sink_.CellEnd(Offset(end_), Offset(end_));
     }
 
 private:

@@ -282,7 +282,11 @@ public:
 
     void Character(char32_t) {}
     void Blank() {}
-    static bool Done() { return false; }
+    // A walk over one row ends after the cell of the row's last place.
+    bool Done() const { return stopAfter_ != kNoStop && cellStart_ > stopAfter_; }
+    void StopAfter(std::size_t place) { stopAfter_ = place; }
+    // Whether a hit came above every anchor (within a row: the hour lies in the rows before).
+    bool HadHitAboveAnchors() const { return hadHitAboveAnchors_; }
 
     void Anchor(int hour, std::string_view name)
     {
@@ -344,6 +348,7 @@ private:
             hit.anchor = *anchorName;
         } else {
             pending_.push_back(hits_.size());
+            hadHitAboveAnchors_ = true;
         }
         hits_.push_back(std::move(hit));
     }
@@ -353,6 +358,8 @@ private:
     const std::vector<std::size_t>& keyPlaces_;
     const bool references_;
     std::vector<PageHit>& hits_;
+    static constexpr std::size_t kNoStop = std::string_view::npos;
+    std::size_t stopAfter_ = kNoStop;
     std::size_t cellStart_ = 0;
     // Every cell but the page's first begins inside the tag that opens it.
     bool cellStartsInTag_ = false;
@@ -362,12 +369,79 @@ private:
     bool seenAnchor_ = false;
     // Hits above the first anchor, which take its hour once it comes.
     std::vector<std::size_t> pending_;
+    bool hadHitAboveAnchors_ = false;
 };
 
 // Whether a character reference of the page may stand for a character of the query.
 bool MayHoldReferences(std::string_view page)
 {
     return page.find('&') != std::string_view::npos;
+}
+
+// True when the bytes at `at` open a table row ("<tr" and a character that ends the name).
+bool OpensRow(std::string_view page, std::size_t at)
+{
+    if (at + 3 >= page.size() || page[at] != '<' || (page[at + 1] | 0x20) != 't' || (page[at + 2] | 0x20) != 'r')
+        return false;
+    const char after = page[at + 3];
+    return after == '>' || after == ' ' || after == '\t' || after == '\n' || after == '\r' || after == '/';
+}
+
+std::size_t PreviousRowStart(std::string_view page, std::size_t before)
+{
+    while (before > 0) {
+        const void* lt = memrchr(page.data(), '<', before);
+        if (lt == nullptr)
+            return std::string_view::npos;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(lt) - page.data());
+        if (OpensRow(page, at))
+            return at;
+        before = at;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t NextRowStart(std::string_view page, std::size_t after)
+{
+    for (std::size_t at = page.find('<', after); at != std::string_view::npos; at = page.find('<', at + 1))
+        if (OpensRow(page, at))
+            return at;
+    return page.size();
+}
+
+bool HasComment(std::string_view page)
+{
+    for (std::size_t at = page.find('!'); at != std::string_view::npos; at = page.find('!', at + 1))
+        if (at > 0 && page[at - 1] == '<' && page.compare(at + 1, 2, "--") == 0)
+            return true;
+    return false;
+}
+
+// The places row by row: each is read from the start of its table row, whose first cell holds the
+// hour's anchor, to the end of its cell. False when a place has no row of its own, or its row no
+// anchor before it: the page is then walked whole.
+bool SearchRows(std::string_view page, const std::u32string& query, const std::vector<std::size_t>& places,
+                std::vector<PageHit>& hits)
+{
+    std::vector<std::size_t> inRow;
+    for (std::size_t first = 0; first < places.size();) {
+        const std::size_t rowStart = PreviousRowStart(page, places[first]);
+        if (rowStart == std::string_view::npos)
+            return false;
+        const std::size_t rowEnd = NextRowStart(page, places[first]);
+        inRow.clear();
+        std::size_t last = first;
+        for (; last < places.size() && places[last] < rowEnd; ++last)
+            inRow.push_back(places[last] - rowStart);
+        const std::string_view row = page.substr(rowStart, rowEnd - rowStart);
+        PageSearcher searcher(row, query, inRow, false, hits);
+        searcher.StopAfter(inRow.back());
+        ScanPageStructure(row, searcher);
+        if (searcher.HadHitAboveAnchors())
+            return false;
+        first = last;
+    }
+    return true;
 }
 
 std::vector<PageHit> SearchPage(std::string_view page, const std::u32string& query, const FirstCharacterForms& first,
@@ -378,6 +452,13 @@ std::vector<PageHit> SearchPage(std::string_view page, const std::u32string& que
     const bool references = MayHoldReferences(page);
     if (keyPlaces.empty() && !references)
         return hits;
+    // A page without references and comments is read row by row around its places; any other is
+    // walked whole, since a row's start found backwards could lie inside a comment.
+    if (!references && !HasComment(page)) {
+        if (SearchRows(page, query, keyPlaces, hits))
+            return hits;
+        hits.clear();
+    }
     PageSearcher searcher(page, query, keyPlaces, references, hits);
     ScanPageStructure(page, searcher);
     return hits;

@@ -93,6 +93,17 @@ TEST(StoreSearch, HourIsTheNearestAnchorBeforeTheMatch)
     ASSERT_EQ(afterAnchorInCell.size(), 1u);
     EXPECT_EQ(afterAnchorInCell[0].hour, 7);
 
+    // The hour comes from the rows before when the match's row has its anchor only after it, and a
+    // row written inside a comment counts for nothing.
+    const std::string sixOClock = "<tr><td><A NAME=\"L6\">6</td><td>x</td></tr>";
+    for (const auto& [rows, hour] : {std::pair<std::string, int>{sixOClock + "<tr><td>番組C</td><td><a name=\"L9\"></a></td></tr>", 6},
+                                     {sixOClock + "<!-- <tr><td><a name=\"L8\"></a></td> --><td>番組D</td>", 6},
+                                     {sixOClock + "<tr><td><a name=\"L7\"></a></td><td>番組E</td></tr>", 7}}) {
+        const std::vector<PageHit> found = Search(rows, "番組");
+        ASSERT_EQ(found.size(), 1u) << rows;
+        EXPECT_EQ(found[0].hour, hour) << rows;
+    }
+
     const std::vector<PageHit> noAnchors = Search("<td>番組</td>", "番組");
     ASSERT_EQ(noAnchors.size(), 1u);
     EXPECT_EQ(noAnchors[0].hour, 5);
