@@ -88,10 +88,12 @@ void MakeMembers(const std::filesystem::path& folder, std::vector<NewMember>& me
                  const std::function<bool(NewMember&)>& write)
 {
     const unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8);
-    // Made members wait for the writer; a worker does not start one further ahead than this.
-    const std::size_t ahead = 2 * static_cast<std::size_t>(threads);
+    // Made members (their compressed bytes only) wait for the writer; a worker does not start one further
+    // ahead than this, so a writer that falls behind for a moment holds nobody up.
+    const std::size_t ahead = 8 * static_cast<std::size_t>(threads);
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable madeOne;   // the writer waits for the member it writes next
+    std::condition_variable roomAhead; // workers wait for the writer to move on
     std::size_t next = 0;
     std::size_t written = 0;
     bool stopped = false;
@@ -101,17 +103,20 @@ void MakeMembers(const std::filesystem::path& folder, std::vector<NewMember>& me
             std::size_t i = 0;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stopped || next >= members.size() || next < written + ahead; });
+                roomAhead.wait(lock, [&] { return stopped || next >= members.size() || next < written + ahead; });
                 if (stopped || next >= members.size())
                     return;
                 i = next++;
             }
             MakeMember(folder, members[i]);
+            bool wanted = false;
             {
                 const std::lock_guard lock(mutex);
                 made[i] = 1;
+                wanted = i == written;
             }
-            changed.notify_all();
+            if (wanted)
+                madeOne.notify_one();
         }
     };
     std::vector<std::jthread> pool;
@@ -120,7 +125,7 @@ void MakeMembers(const std::filesystem::path& folder, std::vector<NewMember>& me
     for (std::size_t i = 0; i < members.size(); ++i) {
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return made[i] != 0; });
+            madeOne.wait(lock, [&] { return made[i] != 0; });
         }
         const bool ok = write(members[i]);
         std::string().swap(members[i].bytes);
@@ -129,9 +134,11 @@ void MakeMembers(const std::filesystem::path& folder, std::vector<NewMember>& me
             ++written;
             stopped = !ok;
         }
-        changed.notify_all();
-        if (!ok)
+        if (!ok) {
+            roomAhead.notify_all();
             break;
+        }
+        roomAhead.notify_one();
     }
 }
 
