@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 
@@ -260,12 +261,17 @@ TEST(HttpClient, AStopAbortsWhatIsStillInFlightAfterTheGrace)
         EXPECT_TRUE(transfers[1].response.aborted);
         EXPECT_FALSE(transfers[1].response.timedOut);
         EXPECT_TRUE(http.Aborting());
-        // Nothing more is asked of the site once transfers are being aborted.
-        const std::size_t asked = site.Log().size();
+        // Nothing more is asked of the site once transfers are being aborted. Only "/a" is counted: the
+        // site may log the aborted "/c" a moment after Perform has returned.
+        auto askedForA = [&] {
+            const std::vector<std::string> paths = site.Paths();
+            return std::count(paths.begin(), paths.end(), "/a");
+        };
+        const auto asked = askedForA();
         const HttpResponse later = http.Fetch(site.Root() + "/a");
         EXPECT_FALSE(later.completed);
         EXPECT_TRUE(later.aborted);
-        EXPECT_EQ(site.Log().size(), asked);
+        EXPECT_EQ(askedForA(), asked);
     }
 }
 
