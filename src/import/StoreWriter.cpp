@@ -1,5 +1,7 @@
 #include "import/StoreWriter.h"
 
+#include <exception>
+
 namespace sorenta {
 
 StoreWriter::StoreWriter(std::function<void()> onJobDone)
@@ -59,7 +61,13 @@ void StoreWriter::Work()
         jobs_.pop_front();
         if (failure_.empty()) {
             lock.unlock();
-            std::string failure = job();
+            std::string failure;
+            // A job that throws fails like one that reports; the thread goes on.
+            try {
+                failure = job();
+            } catch (const std::exception& error) {
+                failure = std::string("the store could not be written: ") + error.what();
+            }
             lock.lock();
             if (failure_.empty())
                 failure_ = std::move(failure);

@@ -479,6 +479,9 @@ TEST_F(ImportTest, CaptionsOfTwoRegionsNeverInterleave)
     ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
     EXPECT_EQ(captions, expected);
     EXPECT_EQ(SortedFolderEntries(HtmlFolder(home.path())).size(), 6u);
+    // Side by side, but never more than six connections to the site.
+    EXPECT_GT(site.MaxInFlight(), 1u);
+    EXPECT_LE(site.MaxInFlight(), 6u);
 }
 
 TEST_F(ImportTest, StopAskedBeforeTheRunIsNotLost)
