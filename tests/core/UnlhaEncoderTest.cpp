@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -167,6 +168,33 @@ TEST_F(EncoderRoundTrip, TheLhasaCommandExtractsTheSameBytes)
         SCOPED_TRACE(name);
         EXPECT_TRUE(ReadFileBytes(out / name) == bytes);
     }
+}
+
+// jlha reads archives with a decoder of its own, unlike the lhasa command, which shares liblhasa's.
+TEST_F(EncoderRoundTrip, TheJlhaCommandExtractsTheSameBytesAndNames)
+{
+    if (std::system("command -v jlha >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "jlha is not installed";
+    // Names in code page 932 whose second byte is 0x5C; one member copied as it was by an update.
+    WriteFileBytes(in / "ソ.htm", "so: its second byte is a backslash");
+    WriteFileBytes(in / "番組表.htm", std::string(3000, 'x') + "表");
+    ASSERT_EQ(AddToArchive(archive, in, "*.htm").code, 0);
+    std::filesystem::remove(in / "ソ.htm");
+    ASSERT_EQ(AddToArchive(archive, in, "*").code, 0);
+
+    const std::string command =
+        "cd '" + out.string() + "' && LC_ALL=C.UTF-8 jlha xqy '" + archive.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::vector<std::string> expected{"ソ.htm", "番組表.htm"};
+    for (const auto& [name, bytes] : EncoderInputs()) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(ReadFileBytes(out / name) == bytes);
+        expected.push_back(name);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(SortedFolderEntries(out), expected);
+    EXPECT_EQ(ReadFileBytes(out / "ソ.htm"), "so: its second byte is a backslash");
+    EXPECT_EQ(ReadFileBytes(out / "番組表.htm"), std::string(3000, 'x') + "表");
 }
 
 TEST(MemberHeader, SizesOfWholeMultiplesOf256ArePadded)

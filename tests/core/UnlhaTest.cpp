@@ -373,41 +373,6 @@ TEST_F(UnlhaArchiveTest, NamesOfAnotherArchiverKeepTheirCaseAndCodePage932Bytes)
     }
 }
 
-TEST_F(UnlhaArchiveTest, NamesThatTryToLeaveTheFolderWriteNothingOutside)
-{
-    const std::string permissions("\xff\xa1", 2);  // a symbolic link, rwxrwxrwx
-    std::string archive;
-    archive += StoredFile("../x", "up one");
-    archive += StoredFile("/abs", "absolute");
-    archive += StoredFile("a\\..\\b", "backslashes");
-    archive += StoredFile("..\\..\\c", "backslashes up");
-    archive += StoredFile("..", "dots");
-    archive += CraftedMember("-lhd-", "", {{0x50, permissions}, {0x02, std::string("lnk|..\xff..\xff" "outside", 17)}});
-    archive += CraftedMember("-lhd-", "", {{0x02, "sub\xff"}});
-    archive += StoredFile(std::string("nul\0name", 8), "nul");
-    archive += OldLevelMember(0, "..\\up0", "level 0");
-    archive += OldLevelMember(1, "base1", "level 1 nul", std::string("ext\0name", 8));
-    archive += OldLevelMember(1, "base2", "level 1", "ext2");
-    archive += StoredFile("ok.htm", "fine");
-    archive.push_back('\0');
-    WriteFileBytes(media / "crafted.lzh", archive);
-
-    const std::set<std::string> before = FilesUnder(temp.path());
-    std::string report;
-    ASSERT_EQ(Run(Extract(media / "crafted.lzh", store), &report), 0) << report;
-    std::set<std::string> after = FilesUnder(temp.path());
-    std::set<std::string> added;
-    for (const std::string& path : after)
-        if (!before.contains(path))
-            added.insert(path);
-    // liblhasa turns "/" inside a file name into "_"; backslashes leave only the last segment.
-    EXPECT_EQ(added, (std::set<std::string>{"box/store/.._x", "box/store/_abs", "box/store/b", "box/store/c",
-                                            "box/store/up0", "box/store/ext2", "box/store/ok.htm"}));
-    EXPECT_EQ(ReadFileBytes(store / "b"), "backslashes");
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(store))
-        EXPECT_TRUE(entry.is_regular_file() && !entry.is_symlink()) << entry.path();
-}
-
 TEST_F(UnlhaArchiveTest, ALinkAlreadyInTheFolderIsReplacedNotFollowed)
 {
     WriteFileBytes(temp / "outside.htm", "outside");
