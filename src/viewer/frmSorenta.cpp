@@ -33,6 +33,10 @@ namespace sorenta {
 
 namespace {
 
+// The search button beside the address box, and the room it takes from the box.
+constexpr int kSearchButtonWidth = 735;
+constexpr int kSearchButtonRoom = kSearchButtonWidth + 120;
+
 const QString kImportCaption = QStringLiteral("取込む");
 const QString kStopCaption = QStringLiteral("中止");
 const QString kEditCaption = QStringLiteral("変更");
@@ -166,7 +170,8 @@ void frmSorenta::BuildControls()
     Command7 = NewButton("Command7", "書", "リムーバブルディスク等にデータを保存する時に使います", 14400, 600, 375, 255);
     Command8 = NewButton("Command8", "読", "リムーバブルディスク等からデータを取込む時に使います", 14760, 600, 375, 255);
 
-    CommandSearch = NewButton("CommandSearch", "検索", "取り込んだ番組表から番組を探します", 10560, 960, 735, 495);
+    CommandSearch = NewButton("CommandSearch", "検索", "取り込んだ番組表から番組を探します", 7440 + 3015 + 120, 960,
+                              kSearchButtonWidth, 495);
 
     Text1 = new AddressBox(this);
     Text1->setObjectName("Text1");
@@ -384,8 +389,12 @@ bool frmSorenta::FitBrowserToWindow()
         return false;
     fittedOuter_ = outer;
     browser_.SetSize(width - 350, height - 2000);
-    PlaceInTwips(Text1, 7440, 960, width - 7800, 495);
-    PlaceInTwips(Label5, 7440, 960, width - 7800, 495);
+    // The address box stretches to the window's right edge but for the search button at its end,
+    // the one place of the control rows that no control of the design holds at any width.
+    const int addressWidth = width - 7800 - kSearchButtonRoom;
+    PlaceInTwips(Text1, 7440, 960, addressWidth, 495);
+    PlaceInTwips(Label5, 7440, 960, addressWidth, 495);
+    PlaceInTwips(CommandSearch, 7440 + addressWidth + 120, 960, kSearchButtonWidth, 495);
     return true;
 }
 
