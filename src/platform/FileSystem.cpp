@@ -23,12 +23,13 @@ std::vector<std::string> ListOrdinaryFiles(const std::filesystem::path& folder)
         if (error)
             break;
         const std::filesystem::directory_entry& entry = *it;
-        std::error_code statusError;
-        const std::filesystem::file_status status = entry.symlink_status(statusError);
-        if (statusError || !std::filesystem::is_regular_file(status))
-            continue;
         std::string name = entry.path().filename().string();
         if (name.starts_with("."))
+            continue;
+        // The entry's type as the listing gave it, where the file system tells it: no stat for each file
+        // of a store of thousands.
+        std::error_code statusError;
+        if (entry.is_symlink(statusError) || statusError || !entry.is_regular_file(statusError) || statusError)
             continue;
         names.push_back(std::move(name));
     }
