@@ -2,6 +2,7 @@
 
 #include "import/FetchImage.h"
 #include "import/ImageCaseVariants.h"
+#include "import/ImportProgress.h"
 #include "import/ImportCaptions.h"
 #include "import/PageTextLength.h"
 #include "import/RewriteSlotPage.h"
@@ -119,9 +120,9 @@ void Pipeline::AddDays()
             if (nextRegion_ >= regions_.size())
                 return;
             region_ = regions_[nextRegion_++];
-            const Date today = context_.clock.Today();
-            nextDate_ = today.AddDays(ReadSettingTruth(context_.settings, SettingKey::SkipBeforeYesterday) ? -1 : -10);
-            lastDate_ = today.AddDays(25);
+            const ImportDayRange range = DaysToImport(context_.settings, context_.clock.Today());
+            nextDate_ = range.first;
+            lastDate_ = range.last;
         }
         auto day = std::make_unique<Day>();
         day->seq = nextSeq_++;
@@ -382,6 +383,8 @@ ImportOutcome Pipeline::Run()
                 continue;
             }
             bytesHeld_ -= std::min(bytesHeld_, current.bytesHeld);
+            if (context_.onDayDone)
+                context_.onDayDone(current.region, current.state == Day::State::Writing);
             days_.pop_front();
             if (writer_.Failed())
                 return Finish(ImportOutcome::Failed);

@@ -28,6 +28,8 @@ struct DayImportContext {
     const std::atomic<bool>& stopRequested;
     // Set to what went wrong when the outcome is Failed.
     std::string* failureDetail = nullptr;
+    // Told of every day as it is finished (in day order), with whether its page was written.
+    std::function<void(RegionIndex region, bool written)> onDayDone{};
 
     // Keeps what went wrong, for a Failed outcome.
     void Fail(std::string detail) const;

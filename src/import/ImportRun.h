@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/ImportProgress.h"
 #include "import/ImportRegionDays.h"
 #include "model/Clock.h"
 #include "model/Region.h"
@@ -39,6 +40,10 @@ public:
     }
     bool StopRequested() const { return stopRequested_.load(); }
 
+    // Told how far the run has come: once at its start, then after every day (on the thread that
+    // runs Run()). Set before Run.
+    void SetProgressObserver(std::function<void(const ImportProgress&)> onProgress) { onProgress_ = std::move(onProgress); }
+
     // What went wrong in a failed run (an address or a file and the reason), for diagnostics.
     const std::string& FailureDetail() const { return failureDetail_; }
 
@@ -47,6 +52,7 @@ private:
     SettingsFile settings_;
     const Clock& clock_;
     std::function<void(const std::string&)> onCaption_;
+    std::function<void(const ImportProgress&)> onProgress_;
     HttpOptions httpOptions_;
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> abortRequested_{false};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/ImportProgress.h"
 #include "model/Region.h"
 
 #include <functional>
@@ -14,9 +15,10 @@ public:
     using Progress = std::function<void(const std::string& text)>;
     virtual ~ImportAndSurvey() = default;
 
-    // One import run for the marked regions and the chosen one. onCaption is called on the running
-    // thread. Returns empty text, or the message to show once when the run failed.
-    virtual std::string Import(RegionIndex chosenRegion, const Progress& onCaption) = 0;
+    // One import run for the marked regions and the chosen one. onCaption and onProgress are called
+    // on the running thread. Returns empty text, or the message to show once when the run failed.
+    virtual std::string Import(RegionIndex chosenRegion, const Progress& onCaption,
+                               const std::function<void(const ImportProgress&)>& onProgress) = 0;
     // Asks the running import to stop after its current day; callable from any thread. A stop asked
     // for after StartingImport and before the run is under way is kept for that run.
     virtual void RequestStop() = 0;

@@ -11,9 +11,11 @@ SiteImportAndSurvey::SiteImportAndSurvey(std::filesystem::path programFolder, co
 {
 }
 
-std::string SiteImportAndSurvey::Import(RegionIndex chosenRegion, const Progress& onCaption)
+std::string SiteImportAndSurvey::Import(RegionIndex chosenRegion, const Progress& onCaption,
+                                        const std::function<void(const ImportProgress&)>& onProgress)
 {
     ImportRun run(programFolder_, settings_, clock_, onCaption);
+    run.SetProgressObserver(onProgress);
     {
         std::lock_guard lock(mutex_);
         running_ = &run;

@@ -16,7 +16,8 @@ class SiteImportAndSurvey final : public ImportAndSurvey {
 public:
     SiteImportAndSurvey(std::filesystem::path programFolder, const SettingsFile& settings, const Clock& clock);
 
-    std::string Import(RegionIndex chosenRegion, const Progress& onCaption) override;
+    std::string Import(RegionIndex chosenRegion, const Progress& onCaption,
+                       const std::function<void(const ImportProgress&)>& onProgress) override;
     void RequestStop() override;
     void StartingImport() override;
     SurveyOutcome Survey(RegionIndex region, const Progress& onProgress) override;

@@ -515,6 +515,8 @@ void frmSorenta::ShowStoredPage(const std::string& pageName, int hour)
 
 void frmSorenta::SyncAddressBox()
 {
+    if (importState_ == ImportState::Idle)
+        setWindowTitle(kProgramTitle);
     const QString address = browser_.LocationURL();
     Text1->setPlainText(address);
     if (address.contains(QStringLiteral("#L")))
@@ -573,6 +575,8 @@ void frmSorenta::ImportButtonClicked()
         return;
     }
     Command1->setText(kStopCaption);
+    progress_ = ImportProgress{};
+    Label3->clear();
     Label3->show();
     setCursor(Qt::WaitCursor);
     EnterBusyMode();
@@ -585,15 +589,31 @@ void frmSorenta::ImportButtonClicked()
     running_ = AsyncTask::RunThenCallback(
         this,
         [this, region] {
-            return work_.Import(region, [this](const std::string& caption) {
-                AsyncTask::Deliver(this, [this, text = ToQt(caption)] { Label5->setText(text); });
-            });
+            return work_.Import(
+                region,
+                [this](const std::string& caption) {
+                    AsyncTask::Deliver(this, [this, text = ToQt(caption)] { Label5->setText(text); });
+                },
+                [this](const ImportProgress& progress) {
+                    AsyncTask::Deliver(this, [this, progress] { ShowImportProgress(progress); });
+                });
         },
         [this](const std::string& failure) { FinishImport(failure); });
 }
 
+void frmSorenta::ShowImportProgress(const ImportProgress& progress)
+{
+    progress_ = progress;
+    const QString text = ToQt(ImportProgressText(progress));
+    Label3->setText(text);
+    // The banner grows for a long region name or a run over many regions, never shrinks.
+    Label3->resize(std::max(TwipsToPixels(4215), Label3->sizeHint().width()), Label3->height());
+    setWindowTitle(kProgramTitle + QStringLiteral(" - ") + text);
+}
+
 void frmSorenta::FinishImport(const std::string& failureMessage)
 {
+    const bool stopped = importState_ == ImportState::Stopping;
     unsetCursor();
     RefreshDayButtons(clock_.Today());
     GoToCurrentHour();
@@ -604,8 +624,14 @@ void frmSorenta::FinishImport(const std::string& failureMessage)
     Label5->hide();
     SyncAddressBox();
     importState_ = ImportState::Idle;
-    if (!failureMessage.empty())
+    // The end shows in the title until the next command.
+    if (failureMessage.empty()) {
+        setWindowTitle(kProgramTitle + QStringLiteral(" - ") + (stopped ? QStringLiteral("取込み中止") : QStringLiteral("取込み完了"))
+                       + QStringLiteral(" (%1ページ)").arg(progress_.pagesWritten));
+    } else {
+        setWindowTitle(kProgramTitle);
         Inform(failureMessage);
+    }
     emit importRunEnded();
     AfterWorkEnded();
 }

@@ -129,6 +129,8 @@ private:
     void NextDayClicked();
     void ImportButtonClicked();
     void FinishImport(const std::string& failureMessage);
+    // How far the run has come, in the banner and the window title.
+    void ShowImportProgress(const ImportProgress& progress);
     void SurveyButtonClicked();
     void FinishSurvey(const ImportAndSurvey::SurveyOutcome& outcome);
     void BrowserButtonClicked(int index);
@@ -169,6 +171,8 @@ private:
     bool loadingFlag_ = false;
 
     ImportState importState_ = ImportState::Idle;
+    // The last progress of the running (or last) import.
+    ImportProgress progress_;
     bool surveyRunning_ = false;
     int transferDepth_ = 0;
     bool closePending_ = false;

@@ -4,6 +4,7 @@
 #ifndef Q_MOC_RUN  // moc cannot read <chrono>
 #include "support/SampleSite.h"
 #endif
+#include "support/ChannelLogos.h"
 #include "support/RunProcess.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
@@ -335,23 +336,7 @@ private slots:
 
         // Every logo of the row that heads the listing is drawn on top inside the view, and the row of
         // the hour is not hidden beneath them.
-        const QString check = QStringLiteral(R"JS((function(){
-            var head = null, rows = document.getElementsByTagName('tr');
-            for (var i = 0; i < rows.length && !head; ++i) if (rows[i].getElementsByTagName('img').length) head = rows[i];
-            var logos = head.getElementsByTagName('img'), shown = 0, bottom = 0;
-            for (var j = 0; j < logos.length; ++j) {
-              var all = document.querySelectorAll('img[src="' + logos[j].getAttribute('src') + '"]');
-              for (var k = 0; k < all.length; ++k) {
-                var r = all[k].getBoundingClientRect();
-                if (r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth
-                    && document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === all[k]) {
-                  ++shown; bottom = Math.max(bottom, r.bottom); break;
-                }
-              }
-            }
-            var hour = document.getElementsByName('L19')[0].getBoundingClientRect();
-            return [logos.length, shown, hour.top >= bottom && hour.top < innerHeight];
-        })())JS");
+        const QString check = ChannelLogosInViewScript("L19");
         QVariantList result;
         QVERIFY(WaitUntil([&] { result = Evaluate(browser, check).toList(); return result.size() == 3 && result[0].toInt() == result[1].toInt(); },
                           kGenerousMs));

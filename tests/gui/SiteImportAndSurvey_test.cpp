@@ -56,8 +56,18 @@ private slots:
         work.RequestStop();
         // ... is forgotten when the window starts the next run, which then visits all 27 days.
         work.StartingImport();
-        QCOMPARE(work.Import(kTokyo, [](const std::string&) {}), std::string());
+        std::vector<ImportProgress> reports;
+        QCOMPARE(work.Import(kTokyo, [](const std::string&) {}, [&](const ImportProgress& progress) { reports.push_back(progress); }),
+                 std::string());
         QCOMPARE(CountProbes(site.LogLines()), std::size_t(27));
+        // At the start, then after every day: nothing offered, so no page written.
+        QCOMPARE(reports.size(), std::size_t(28));
+        for (std::size_t i = 0; i < reports.size(); ++i) {
+            QCOMPARE(reports[i].daysDone, int(i));
+            QCOMPARE(reports[i].daysTotal, 27);
+            QCOMPARE(reports[i].region, kTokyo);
+            QCOMPARE(reports[i].pagesWritten, 0);
+        }
     }
 
     void stopAskedForAfterTheStartIsKept()
@@ -69,7 +79,7 @@ private slots:
         // reaches Tokyo, so nothing is asked of the site.
         work.StartingImport();
         work.RequestStop();
-        QCOMPARE(work.Import(kTokyo, [](const std::string&) {}), std::string());
+        QCOMPARE(work.Import(kTokyo, [](const std::string&) {}, {}), std::string());
         QCOMPARE(CountProbes(site.LogLines()), std::size_t(0));
         QVERIFY(!std::filesystem::exists(HtmlFolder(home.path()) / LocalPageName(0, kTokyo, kToday.AddDays(-1))));
     }
@@ -88,7 +98,7 @@ private slots:
         const std::string failure = work.Import(kTokyo, [&](const std::string& caption) {
             if (caption.ends_with("-5を編集中"))
                 work.RequestStop();
-        });
+        }, {});
         QCOMPARE(failure, std::string());
         QCOMPARE(ReadFileBytes(page), std::string("earlier page"));
         QCOMPARE(SortedFolderEntries(page.parent_path()), std::vector<std::string>{page.filename().string()});

@@ -155,6 +155,51 @@ private slots:
         QVERIFY(ended.wait(kGenerousMs));
     }
 
+    void runShowsHowFarItHasComeAndHowItEnded_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("endTitle");
+        QTest::newRow("completed") << false << QString() << QString("GetSorenta - 取込み完了 (2ページ)");
+        QTest::newRow("stopped") << true << QString() << QString("GetSorenta - 取込み中止 (2ページ)");
+        QTest::newRow("failed") << false << QString("通信状態に問題がある可能性があります。") << QString("GetSorenta");
+    }
+    void runShowsHowFarItHasComeAndHowItEnded()
+    {
+        QFETCH(bool, stop);
+        QFETCH(QString, failure);
+        QFETCH(QString, endTitle);
+        ViewerFixture viewer({{2003, 11, 13}, 20, 0});
+        viewer.settings.WriteIniString("Past", "place", "8");
+        frmSorenta& window = viewer.Start();
+        QSignalSpy ended(&window, &frmSorenta::importRunEnded);
+        viewer.work.failure = failure.toStdString();
+        auto* banner = viewer.Find<QLabel>("Label3");
+
+        viewer.Button("Command1")->click();
+        // The last report of the run: 3 of its 54 days done, at 栃木.
+        QTRY_COMPARE_WITH_TIMEOUT(banner->text(), QString("取込み中 3/54日 栃木"), kGenerousMs);
+        QCOMPARE(window.windowTitle(), QString("GetSorenta - 取込み中 3/54日 栃木"));
+        QVERIFY(banner->width() >= banner->sizeHint().width());
+        if (stop)
+            viewer.Button("Command1")->click();
+        viewer.work.Release();
+        QVERIFY(ended.wait(kGenerousMs));
+        QCOMPARE(window.windowTitle(), endTitle);
+        QCOMPARE(viewer.boxes.shown.size(), failure.isEmpty() ? 0 : 1);
+
+        // The next command puts the plain title back.
+        viewer.Button("Command6_3")->click();
+        QCOMPARE(window.windowTitle(), QString("GetSorenta"));
+
+        // A new run starts from nothing.
+        viewer.work.progressSteps = {};
+        viewer.Button("Command1")->click();
+        QCOMPARE(banner->text(), QString());
+        viewer.work.Release();
+        QVERIFY(ended.wait(kGenerousMs));
+    }
+
     void failedRunIsReportedOnceAtItsEnd()
     {
         ViewerFixture viewer;

@@ -6,6 +6,7 @@
 #endif
 #include "model/ListingStore.h"
 #include "model/SiteAddress.h"
+#include "support/ChannelLogos.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/WaitUntil.h"
 #include "support/TempFolder.h"
@@ -66,15 +67,37 @@ bool HasDrawing(const QImage& image)
     return differing * 100 > sampled;
 }
 
-int ScrollTop(QtWebBrowser& browser)
+QVariant Evaluate(QtWebBrowser& browser, const QString& script)
 {
-    int top = -1;
+    QVariant result;
     bool done = false;
-    browser.page()->runJavaScript("window.scrollY", QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
-        top = value.toInt();
+    browser.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
+        result = value;
         done = true;
     });
-    return QTest::qWaitFor([&] { return done; }, kGenerousMs) ? top : -1;
+    return QTest::qWaitFor([&] { return done; }, kGenerousMs) ? result : QVariant();
+}
+
+int ScrollTop(QtWebBrowser& browser)
+{
+    const QVariant top = Evaluate(browser, "window.scrollY");
+    return top.isValid() ? top.toInt() : -1;
+}
+
+// The screen's own pixels (the view draws through the GPU path, which a widget grab misses), once
+// the page has been drawn, into the build folder.
+bool SaveScreenshot(QWidget& window, QtWebBrowser& browser, const char* name)
+{
+    const QString shot = QStringLiteral(GETSORENTA_BIN_DIR "/../") + QLatin1String(name);
+    QImage image;
+    const bool drawn = WaitUntil([&] {
+        image = window.screen()->grabWindow(window.winId()).toImage();
+        return !image.isNull() && HasDrawing(image.copy(browser.geometry()));
+    }, kGenerousMs);
+    if (!drawn || !image.save(shot))
+        return false;
+    qInfo("screenshot: %s", qPrintable(shot));
+    return true;
 }
 
 }  // namespace
@@ -133,6 +156,14 @@ private slots:
                                      && browser->url().isLocalFile() && browser->LocationName() != browser->LocationURL(),
                                  kGenerousMs);
 
+        // At 20:00 the page stands at the row of hour 20 with the channel logos above it in view.
+        QVERIFY(WaitUntil([&] { return ScrollTop(*browser) > 0; }, kGenerousMs));
+        QVERIFY(WaitUntil([&] {
+            const QVariantList logos = Evaluate(*browser, ChannelLogosInViewScript("L19")).toList();
+            return logos.size() == 3 && logos[0].toInt() > 0 && logos[1].toInt() == logos[0].toInt() && logos[2].toBool();
+        }, kGenerousMs));
+        QVERIFY(SaveScreenshot(window, *browser, "frmSorenta_2000.png"));
+
         // Hour 21 of the same page.
         loaded.clear();
         window.findChild<QPushButton*>("Command6_16")->click();
@@ -140,19 +171,7 @@ private slots:
         // Scrolled down to the row of 20 o'clock.
         QVERIFY(WaitUntil([&] { return ScrollTop(*browser) > 0; }, kGenerousMs));
 
-        // The screen's own pixels (the view draws through the GPU path, which a widget grab misses),
-        // once the page has been drawn.
-        const QString shot = QStringLiteral(GETSORENTA_BIN_DIR "/../frmSorenta_e2e.png");
-        QImage image;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                image = window.screen()->grabWindow(window.winId()).toImage();
-                const QRect view = browser->geometry();
-                return !image.isNull() && HasDrawing(image.copy(view));
-            }(),
-            kGenerousMs);
-        QVERIFY(image.save(shot));
-        qInfo("screenshot: %s", qPrintable(shot));
+        QVERIFY(SaveScreenshot(window, *browser, "frmSorenta_e2e.png"));
 
         // The survey names the first and the last day the site offers.
         QSignalSpy surveyed(&window, &frmSorenta::surveyEnded);

@@ -48,6 +48,10 @@ int RunImport(CliContext& context, const Arguments& arguments)
     }
     ImportRun run(context.programFolder, context.settings, options.ClockOr(context.clock),
                   [&](const std::string& caption) { context.err << OneLine(caption) << std::endl; });
+    run.SetProgressObserver([&](const ImportProgress& progress) {
+        if (progress.daysDone > 0)
+            context.err << ImportProgressText(progress) << std::endl;
+    });
 
     struct sigaction action {};
     action.sa_handler = &AskRunToStop;

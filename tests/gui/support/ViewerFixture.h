@@ -47,13 +47,16 @@ private:
 // An import and a survey that block until the test lets them finish.
 class FakeImportAndSurvey final : public ImportAndSurvey {
 public:
-    std::string Import(RegionIndex chosenRegion, const Progress& onCaption) override
+    std::string Import(RegionIndex chosenRegion, const Progress& onCaption,
+                       const std::function<void(const ImportProgress&)>& onProgress) override
     {
         {
             std::lock_guard lock(mutex_);
             importedRegions.push_back(chosenRegion);
         }
         onCaption("08 東京 11/13");
+        for (const ImportProgress& step : progressSteps)
+            onProgress(step);
         WaitForRelease();
         return failure;
     }
@@ -92,6 +95,8 @@ public:
     }
 
     std::string failure;
+    // What the run reports of its progress, in order, before it waits.
+    std::vector<ImportProgress> progressSteps{{0, 54, 8, 0}, {3, 54, 13, 2}};
     SurveyOutcome surveyOutcome;
     std::vector<RegionIndex> surveyedRegions;
 
