@@ -132,6 +132,9 @@ private slots:
         QCOMPARE(viewer.Find<QListWidget>("List2")->currentRow(), 24);
         QVERIFY(viewer.Button("Command5_2")->isEnabled());   // 11/14
         QVERIFY(!viewer.Button("Command5_1")->isEnabled());  // 11/13 has no page of 大阪
+        // The shown day's button is marked.
+        QVERIFY(viewer.Button("Command5_2")->isChecked());
+        QVERIFY(!viewer.Button("Command5_1")->isChecked());
 
         // A hit of the shown region and another day keeps the region.
         search.Search(QStringLiteral("朝の番組"), true);
@@ -140,6 +143,7 @@ private slots:
         emit search.window->List1->itemActivated(search.window->List1->currentItem(), 0);
         QCOMPARE(window.ChosenRegion(), 8);
         QCOMPARE(window.ShownHour(), 5);
+        QVERIFY(viewer.Button("Command5_1")->isChecked());
         QCOMPARE(viewer.browser->LastAddress(), QString::fromStdString(viewer.PagePath(8, {2003, 11, 13})) + "#L4");
     }
 
