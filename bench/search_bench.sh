@@ -33,14 +33,15 @@ missing=$(cd "$home/html" && { LC_ALL=C grep -L -F "$(cp932 "$everywhere")" -- *
 found=$(cd "$home/html" && { LC_ALL=C grep -l -F "$(cp932 "$nowhere")" -- * || true; } | wc -l)
 [ "$missing" -eq 0 ] && [ "$found" -eq 0 ] || { echo "search_bench: the titles are not in every page and in none" >&2; exit 1; }
 
-# Runs "$1" and "$2" (shell commands) in turn $runs times; prints the median seconds of each.
+# Runs "$1" and "$2" (shell commands) in turn $runs times; prints the median seconds of each. The
+# output goes to a file: with its output on /dev/null, grep stops at the first match of each file.
 pair() {
   local a=() b=()
   for ((i = 0; i < runs; i++)); do
     local t0=$EPOCHREALTIME
-    sh -c "$1" >/dev/null 2>&1 || true
+    sh -c "$1" >"$work/out-a" 2>&1 || true
     local t1=$EPOCHREALTIME
-    sh -c "$2" >/dev/null 2>&1 || true
+    sh -c "$2" >"$work/out-b" 2>&1 || true
     local t2=$EPOCHREALTIME
     a+=("$(echo "$t1 - $t0" | bc -l)")
     b+=("$(echo "$t2 - $t1" | bc -l)")
