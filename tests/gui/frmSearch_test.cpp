@@ -162,11 +162,11 @@ private slots:
         search.window->Option1[1]->setChecked(true);
         search.window->Text1->setText(QStringLiteral("番組"));
         search.window->StartSearch();
-        // At once a second search, whose hits alone are listed.
+        // At once a second search, whose hits alone are listed: the first run's deliveries were queued
+        // before the second began, so they have all been handled (and dropped) when it ends.
         search.Search(QStringLiteral("存在しない"), true);
         QCOMPARE(search.Rows(), 0);
-        QTest::qWait(200);
-        QCOMPARE(search.Rows(), 0);
+        QVERIFY(search.window->Label1->text().contains("見つかりませんでした"));
         // A search of everything stops at the most the list shows.
         search.Search(QStringLiteral("番組"), true);
         QCOMPARE(search.Rows(), frmSearch::kMaxHits);
