@@ -128,6 +128,34 @@ private slots:
         QVERIFY(ScriptsAllowedFor(QUrl::fromLocalFile(QString::fromStdString((folder_ / "html").string()) + "/")));
     }
 
+    void siteAddressesOfStoreLinks_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("site");  // empty: the navigation goes ahead as asked
+        const QString page = "file:///home/u/gs/html/0820031113.htm";
+        QTest::newRow("programme") << page << "file:///prog/tokyo/1113/0-300.html" << "http://s.test" << "http://s.test/prog/tokyo/1113/0-300.html";
+        QTest::newRow("root with a slash") << page << "file:///prog/a.html" << "http://s.test/" << "http://s.test/prog/a.html";
+        QTest::newRow("query and fragment") << page << "file:///a.cgi?x=1&y=%E6%9D%B1#top" << "https://s.test" << "https://s.test/a.cgi?x=1&y=%E6%9D%B1#top";
+        QTest::newRow("encoded path") << page << "file:///prog/%E6%9D%B1%20x.html" << "http://s.test" << "http://s.test/prog/%E6%9D%B1%20x.html";
+        QTest::newRow("another stored page") << page << "file:///home/u/gs/html/0820031114.htm#L5" << "http://s.test" << "";
+        QTest::newRow("an image of the store") << page << "file:///home/u/gs/image/a.gif" << "http://s.test" << "";
+        QTest::newRow("shown page outside the store") << "file:///tmp/x.htm" << "file:///prog/a.html" << "http://s.test" << "";
+        QTest::newRow("a web page's link") << "http://s.test/" << "file:///prog/a.html" << "http://s.test" << "";
+        QTest::newRow("web target") << page << "http://other.test/" << "http://s.test" << "";
+        QTest::newRow("root that is no web address") << page << "file:///prog/a.html" << "file:///x" << "";
+        QTest::newRow("folder that only starts alike") << "file:///home/u/gs2/html/a.htm" << "file:///prog/a.html" << "http://s.test" << "";
+    }
+    void siteAddressesOfStoreLinks()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, target);
+        QFETCH(QString, root);
+        QFETCH(QString, site);
+        QCOMPARE(SiteAddressOfStoreLink(QUrl(shown), QUrl(target), "/home/u/gs", root).toString(QUrl::FullyEncoded), site);
+    }
+
     void storedPageShowsItsPicturesButRunsNoScript()
     {
         QtWebBrowser browser({});
@@ -209,6 +237,7 @@ private slots:
                              "<a id=\"query\" href=\"/prog/tokyo/1113/0-310.html?from=store\">query</a><br>"
                              "<a id=\"window\" href=\"/prog/tokyo/1113/0-325.html\" target=\"_blank\">window</a><br>"
                              "<a id=\"stored\" href=\"0820031113.htm#L12\">stored</a>"
+                             "<form action=\"/search\"><input name=\"q\" value=\"news\"><input type=\"submit\" id=\"form\"></form>"
                              "</body></html>");
         QString siteRoot = root;
         QtWebBrowser browser({.programFolder = QString::fromStdString(folder_.path().string()),
@@ -227,6 +256,7 @@ private slots:
             {"prog", root + "/prog/tokyo/1113/0-300.html", "/prog/tokyo/1113/0-300.html"},
             {"query", root + "/prog/tokyo/1113/0-310.html?from=store", "/prog/tokyo/1113/0-310.html"},
             {"window", root + "/prog/tokyo/1113/0-325.html", "/prog/tokyo/1113/0-325.html"},
+            {"form", root + "/search?q=news", "/search"},
             {"stored", QUrl::fromLocalFile(QString::fromStdString((folder_ / "html" / "0820031113.htm").string())).toString() + "#L12", {}},
         };
         for (const Case& link : cases) {
@@ -238,7 +268,8 @@ private slots:
                 continue;
             // The programme's page from the site, with scripts on as for any web page.
             QVERIFY2(WaitUntil([&] { return Logged(site, link.logged); }, kGenerousMs), qPrintable(link.id));
-            QVERIFY(WaitUntil([&] { return browser.LocationName().contains("まるごとテレビ番組表"); }, kGenerousMs));
+            if (link.logged.starts_with("/prog/"))
+                QVERIFY(WaitUntil([&] { return browser.LocationName().contains("まるごとテレビ番組表"); }, kGenerousMs));
             QVERIFY(browser.page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
         }
 
