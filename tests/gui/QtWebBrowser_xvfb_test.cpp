@@ -2,6 +2,7 @@
 // for local files and on for web pages, the folder listing and the history steps; the site's links
 // of stored pages, downloads, notices for missing pages, and the channel row that stays in view.
 #ifndef Q_MOC_RUN  // moc cannot read <chrono>
+#include "support/WebEngineTestSupport.h"
 #include "support/SampleSite.h"
 #endif
 #include "support/ChannelLogos.h"
@@ -384,14 +385,6 @@ private:
     int port_ = 0;
 };
 
-int main(int argc, char* argv[])
-{
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-background-networking --disable-component-update --disable-sync");
-    QApplication application(argc, argv);
-    QtWebBrowserTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return RunWebEngineTest<QtWebBrowserTest>(argc, argv); }
 
 #include "QtWebBrowser_xvfb_test.moc"

@@ -4,6 +4,7 @@
 #include "platform/gui/ChooseFolder.h"
 #include "platform/gui/JapaneseQt.h"
 #include "platform/gui/MessageBoxes.h"
+#include "support/WebEngineTestSupport.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
@@ -125,9 +126,7 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-background-networking --disable-component-update --disable-sync");
+    PrepareWebEngineForTests();
     qputenv("LANG", "C");
     qputenv("LC_ALL", "C");
     qputenv("LANGUAGE", "");

@@ -3,6 +3,7 @@
 // highlights the text found there.
 #include "dialogs/frmSearch.h"
 #include "model/ListingStore.h"
+#include "support/WebEngineTestSupport.h"
 #include "support/RunProcess.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TempFolder.h"
@@ -29,16 +30,7 @@ namespace {
 
 constexpr int kGenerousMs = 120000;
 
-QVariant Evaluate(QtWebBrowser& browser, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    browser.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    return QTest::qWaitFor([&] { return done; }, kGenerousMs) ? result : QVariant();
-}
+QVariant Evaluate(QtWebBrowser& browser, const QString& script) { return EvaluateInViewerWorld(browser, script, kGenerousMs); }
 
 }  // namespace
 
@@ -118,14 +110,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-background-networking --disable-component-update --disable-sync");
-    QApplication application(argc, argv);
-    frmSearchEndToEndTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return RunWebEngineTest<frmSearchEndToEndTest>(argc, argv); }
 
 #include "frmSearch_e2e_xvfb_test.moc"

@@ -2,6 +2,7 @@
 // A first start on an empty program folder, 東京 chosen, 取込む pressed; afterwards the offered days
 // have their buttons and the browser shows the present hour. Leaves a screenshot in the build folder.
 #ifndef Q_MOC_RUN  // moc cannot read <chrono>
+#include "support/WebEngineTestSupport.h"
 #include "support/SampleSite.h"
 #endif
 #include "model/ListingStore.h"
@@ -67,16 +68,7 @@ bool HasDrawing(const QImage& image)
     return differing * 100 > sampled;
 }
 
-QVariant Evaluate(QtWebBrowser& browser, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    browser.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    return QTest::qWaitFor([&] { return done; }, kGenerousMs) ? result : QVariant();
-}
+QVariant Evaluate(QtWebBrowser& browser, const QString& script) { return EvaluateInViewerWorld(browser, script, kGenerousMs); }
 
 int ScrollTop(QtWebBrowser& browser)
 {
@@ -184,14 +176,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-background-networking --disable-component-update --disable-sync");
-    QApplication application(argc, argv);
-    frmSorentaEndToEndTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return RunWebEngineTest<frmSorentaEndToEndTest>(argc, argv); }
 
 #include "frmSorenta_e2e_xvfb_test.moc"
