@@ -359,23 +359,26 @@ private slots:
         QCOMPARE(generated.status, 0);
         const auto page = store / "html" / "0820031113.htm";
         const std::string bytes = ReadFileBytes(page);
-        QtWebBrowser browser({.programFolder = QString::fromStdString(store.path().string())});
-        browser.resize(1200, 700);
-        browser.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&browser));
-        QVERIFY(LoadAndWait(browser, [&] { browser.Navigate(QString::fromStdString(page.string()) + "#L19"); }));
-        QVERIFY(WaitUntil([&] { return Evaluate(browser, "window.scrollY").toInt() > 2000; }, kGenerousMs));
+        // A wide view, and a narrow one where the channel names wrap and the heading row grows.
+        for (const QSize size : {QSize(1200, 700), QSize(800, 360)}) {
+            QtWebBrowser browser({.programFolder = QString::fromStdString(store.path().string())});
+            browser.resize(size);
+            browser.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&browser));
+            QVERIFY(LoadAndWait(browser, [&] { browser.Navigate(QString::fromStdString(page.string()) + "#L19"); }));
+            QVERIFY(WaitUntil([&] { return Evaluate(browser, "window.scrollY").toInt() > 2000; }, kGenerousMs));
 
-        // Every logo of the row that heads the listing is drawn on top inside the view, and the row of
-        // the hour is not hidden beneath them.
-        const QString check = ChannelLogosInViewScript("L19");
-        QVariantList result;
-        QVERIFY(WaitUntil([&] { result = Evaluate(browser, check).toList(); return result.size() == 3 && result[0].toInt() == result[1].toInt(); },
-                          kGenerousMs));
-        QVERIFY(result[0].toInt() >= 5);
-        QVERIFY(result[2].toBool());
-        QCOMPARE(ReadFileBytes(page), bytes);
-        QVERIFY(!browser.page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
+            // Every logo of the row that heads the listing is drawn on top inside the view, and the
+            // hour's row is not hidden beneath them.
+            const QString check = ChannelLogosInViewScript("L19");
+            QVariantList result;
+            QVERIFY(WaitUntil([&] { result = Evaluate(browser, check).toList(); return result.size() == 3 && result[0].toInt() == result[1].toInt(); },
+                              kGenerousMs));
+            QVERIFY(result[0].toInt() >= 5);
+            QVERIFY2(result[2].toBool(), qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+            QCOMPARE(ReadFileBytes(page), bytes);
+            QVERIFY(!browser.page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
+        }
     }
 
 private:

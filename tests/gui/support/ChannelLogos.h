@@ -6,8 +6,8 @@ namespace sorenta {
 
 // A script for a stored page in the view: [logos, shown, rowClear] = how many logos the row that
 // heads the listing holds (its first table row with images), how many of them are loaded and drawn on top
-// inside the viewport (some copy of each), and whether the row of the anchor lies inside the view
-// and not beneath them.
+// inside the viewport (some copy of each), and whether the whole table row of the anchor starts inside
+// the view below the rows that hold them.
 inline QString ChannelLogosInViewScript(const QString& anchor)
 {
     return QStringLiteral(R"JS((function(){
@@ -21,11 +21,12 @@ inline QString ChannelLogosInViewScript(const QString& anchor)
             var r = all[k].getBoundingClientRect();
             if (all[k].naturalWidth > 0 && r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth
                 && document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === all[k]) {
-              ++shown; bottom = Math.max(bottom, r.bottom); break;
+              ++shown; bottom = Math.max(bottom, (all[k].closest('tr') || all[k]).getBoundingClientRect().bottom); break;
             }
           }
         }
-        var hour = document.getElementsByName('%1')[0].getBoundingClientRect();
+        var anchor = document.getElementsByName('%1')[0];
+        var hour = (anchor.closest('tr') || anchor).getBoundingClientRect();
         return [logos.length, shown, hour.top >= bottom && hour.top < innerHeight];
     })())JS")
         .arg(anchor);
