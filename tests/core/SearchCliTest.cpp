@@ -58,6 +58,9 @@ TEST(SearchCli, PrintsOneLineAHitAndExitsLikeGrep)
             EXPECT_FALSE(result.err.empty()) << shown;
         }
     }
+    // An option the command does not know is named as such, also where it stands last.
+    const ProcessResult unknown = RunCliInProcess({"--home", home.path().string(), "search", "nhk", "--colour"});
+    EXPECT_NE(unknown.err.find("unknown option --colour"), std::string::npos) << unknown.err;
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ int RunSearch(CliContext& context, const Arguments& arguments)
             continue;
         }
         if (option) {
+            if (argument != "--region" && argument != "--from" && argument != "--to")
+                throw UsageError("unknown option " + argument);
             if (i + 1 >= arguments.size())
                 throw UsageError(argument + " needs a value");
             const std::string& value = arguments[++i];
@@ -30,10 +32,8 @@ int RunSearch(CliContext& context, const Arguments& arguments)
                 request.region = ParseRegionArgument(value);
             else if (argument == "--from")
                 request.from = ParseDateArgument(value);
-            else if (argument == "--to")
-                request.to = ParseDateArgument(value);
             else
-                throw UsageError("unknown option " + argument);
+                request.to = ParseDateArgument(value);
             continue;
         }
         if (text)
