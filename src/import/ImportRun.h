@@ -1,7 +1,7 @@
 #pragma once
 
 #include "import/ImportProgress.h"
-#include "import/ImportRegionDays.h"
+#include "import/DayImportContext.h"
 #include "model/Clock.h"
 #include "model/Region.h"
 #include "model/SettingsFile.h"

@@ -35,13 +35,4 @@ struct DayImportContext {
     void Fail(std::string detail) const;
 };
 
-// Imports the days of one region from yesterday (or ten days back when "check1" is not 1) to
-// today + 25. A stored day is kept when "check3" is 1; a day whose first slot page is shorter than
-// kOfferedPageLength is not offered. A written day's page goes to a temporary file that replaces the
-// stored page only after the trailer, and then the day's images and the two mark images are fetched.
-// The stop flag is read after every day; Stopped also when the day's transfers were aborted because
-// they had not finished within the grace after a stop. Failed: the site could not be asked or the
-// page file could not be written. Either way the day's earlier page is left as it was.
-ImportOutcome ImportRegionDays(const DayImportContext& context, RegionIndex region);
-
 }  // namespace sorenta
