@@ -1,6 +1,6 @@
 #include "dialogs/DialogGeometry.h"
 
-#include "platform/gui/Twips.h"
+#include "qtkit/Twips.h"
 
 #include <QFontMetrics>
 #include <QWidget>

@@ -2,9 +2,9 @@
 
 #include "dialogs/DialogGeometry.h"
 #include "model/Clock.h"
-#include "platform/gui/MessageBoxes.h"
-#include "platform/gui/JapaneseUiFont.h"
-#include "platform/gui/Twips.h"
+#include "qtkit/MessageBoxes.h"
+#include "qtkit/JapaneseUiFont.h"
+#include "qtkit/Twips.h"
 #include "store/StoredPageDeletion.h"
 
 #include <QGuiApplication>

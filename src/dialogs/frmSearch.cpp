@@ -4,8 +4,8 @@
 #include "model/SearchText.h"
 #include "model/SettingsKeys.h"
 #include "model/ViewerState.h"
-#include "platform/gui/AsyncTask.h"
-#include "platform/gui/JapaneseUiFont.h"
+#include "qtkit/AsyncTask.h"
+#include "qtkit/JapaneseUiFont.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -2,8 +2,8 @@
 
 #include "dialogs/DialogGeometry.h"
 #include "model/SettingsKeys.h"
-#include "platform/gui/JapaneseUiFont.h"
-#include "platform/gui/Twips.h"
+#include "qtkit/JapaneseUiFont.h"
+#include "qtkit/Twips.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -3,10 +3,10 @@
 #include "dialogs/DialogGeometry.h"
 #include "model/SettingsKeys.h"
 #include "model/SiteAddress.h"
-#include "platform/gui/MessageBoxes.h"
-#include "platform/gui/JapaneseUiFont.h"
-#include "platform/gui/ScreenPlace.h"
-#include "platform/gui/Twips.h"
+#include "qtkit/MessageBoxes.h"
+#include "qtkit/JapaneseUiFont.h"
+#include "qtkit/ScreenPlace.h"
+#include "qtkit/Twips.h"
 
 #include <QCheckBox>
 #include <QLabel>

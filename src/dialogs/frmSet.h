@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/SettingsFile.h"
-#include "platform/gui/ScreenPlace.h"
+#include "qtkit/ScreenPlace.h"
 
 #include <QDialog>
 #include <QPoint>

@@ -4,7 +4,7 @@
 #include "model/Date.h"
 #include "model/Region.h"
 #include "model/SettingsFile.h"
-#include "platform/HttpClient.h"
+#include "net/HttpClient.h"
 
 #include <atomic>
 #include <filesystem>

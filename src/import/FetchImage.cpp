@@ -1,8 +1,8 @@
 #include "import/FetchImage.h"
 
 #include "model/SiteAddress.h"
-#include "platform/AtomicFile.h"
-#include "platform/CodePage932.h"
+#include "files/AtomicFile.h"
+#include "text/CodePage932.h"
 
 #include <algorithm>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "import/FetchImage.h"
 #include "model/AddListItemUnique.h"
-#include "platform/FileLayer.h"
-#include "platform/FileSystem.h"
+#include "files/FileLayer.h"
+#include "files/FileSystem.h"
 
 #include <set>
 

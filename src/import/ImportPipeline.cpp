@@ -11,8 +11,8 @@
 #include "model/ListingStore.h"
 #include "model/SettingsKeys.h"
 #include "model/SiteAddress.h"
-#include "platform/AtomicFile.h"
-#include "platform/FileSystem.h"
+#include "files/AtomicFile.h"
+#include "files/FileSystem.h"
 
 #include <array>
 #include <deque>

@@ -3,7 +3,7 @@
 #include "model/Clock.h"
 #include "model/Region.h"
 #include "model/SettingsFile.h"
-#include "platform/HttpClient.h"
+#include "net/HttpClient.h"
 
 #include <functional>
 #include <string>

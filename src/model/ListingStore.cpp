@@ -1,6 +1,6 @@
 #include "model/ListingStore.h"
 
-#include "platform/TemporaryFiles.h"
+#include "files/TemporaryFiles.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #include "model/SearchText.h"
 
-#include "platform/CodePage932.h"
+#include "text/CodePage932.h"
 
 #include <iterator>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "model/SettingsFile.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/CodePage932.h"
-#include "platform/FileLock.h"
-#include "platform/PrivateProfile.h"
-#include "platform/TemporaryFiles.h"
+#include "files/AtomicFile.h"
+#include "text/CodePage932.h"
+#include "files/FileLock.h"
+#include "text/PrivateProfile.h"
+#include "files/TemporaryFiles.h"
 
 #include <climits>
 #include <fstream>

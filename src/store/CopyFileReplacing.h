@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileLayer.h"
+#include "files/FileLayer.h"
 
 #include <filesystem>
 #include <utility>

@@ -3,9 +3,9 @@
 
 #include "model/ListingStore.h"
 #include "model/SettingsKeys.h"
-#include "platform/FileSystem.h"
-#include "platform/TemporaryFiles.h"
-#include "platform/Unlha.h"
+#include "files/FileSystem.h"
+#include "files/TemporaryFiles.h"
+#include "lzh/Unlha.h"
 #include "store/CopyFileReplacing.h"
 #include "store/MediaPaths.h"
 

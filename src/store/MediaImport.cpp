@@ -3,8 +3,8 @@
 
 #include "model/ListingStore.h"
 #include "model/SettingsKeys.h"
-#include "platform/FileSystem.h"
-#include "platform/Unlha.h"
+#include "files/FileSystem.h"
+#include "lzh/Unlha.h"
 #include "store/CopyFileReplacing.h"
 #include "store/MediaPaths.h"
 

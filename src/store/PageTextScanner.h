@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/SearchText.h"
-#include "platform/CodePage932.h"
+#include "text/CodePage932.h"
 
 #include <array>
 #include <cstddef>

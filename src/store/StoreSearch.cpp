@@ -2,8 +2,8 @@
 
 #include "model/ListingStore.h"
 #include "model/SearchText.h"
-#include "platform/FileSystem.h"
-#include "platform/StableFileRead.h"
+#include "files/FileSystem.h"
+#include "files/StableFileRead.h"
 #include "store/PageTextScanner.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "model/AddListItemUnique.h"
 #include "model/ListingStore.h"
-#include "platform/FileSystem.h"
-#include "platform/TemporaryFiles.h"
+#include "files/FileSystem.h"
+#include "files/TemporaryFiles.h"
 
 #include <system_error>
 

@@ -1,6 +1,6 @@
 #include "viewer/BundledSampleSite.h"
 
-#include "platform/LocalPort.h"
+#include "net/LocalPort.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -3,8 +3,8 @@
 #include "dialogs/frmKillHtmlFile.h"
 #include "dialogs/frmSelect.h"
 #include "dialogs/frmSet.h"
-#include "platform/Unlha.h"
-#include "platform/gui/ChooseFolder.h"
+#include "lzh/Unlha.h"
+#include "qtkit/ChooseFolder.h"
 
 namespace sorenta {
 

@@ -2,7 +2,7 @@
 
 #include "model/Clock.h"
 #include "model/SettingsFile.h"
-#include "platform/gui/MessageBoxes.h"
+#include "qtkit/MessageBoxes.h"
 #include "viewer/ViewerDialogs.h"
 
 #include <filesystem>

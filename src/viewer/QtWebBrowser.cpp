@@ -1,6 +1,6 @@
 #include "viewer/QtWebBrowser.h"
 
-#include "platform/gui/Twips.h"
+#include "qtkit/Twips.h"
 #include "viewer/BrowserAddress.h"
 #include "viewer/ChannelRowScript.h"
 #include "viewer/DownloadSaver.h"

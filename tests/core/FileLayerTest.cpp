@@ -1,5 +1,5 @@
-#include "platform/AtomicFile.h"
-#include "platform/FileLayer.h"
+#include "files/AtomicFile.h"
+#include "files/FileLayer.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

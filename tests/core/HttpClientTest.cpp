@@ -1,5 +1,5 @@
 #include "ImportTestSite.h"
-#include "platform/HttpClient.h"
+#include "net/HttpClient.h"
 
 #include <gtest/gtest.h>
 

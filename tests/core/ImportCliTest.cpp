@@ -3,7 +3,7 @@
 #include "import/RewriteSlotPage.h"
 #include "model/ListingStore.h"
 #include "model/SiteAddress.h"
-#include "platform/FileSystem.h"
+#include "files/FileSystem.h"
 #include "support/RunCliInProcess.h"
 #include "support/RunProcess.h"
 #include "support/TempFolder.h"

@@ -7,7 +7,7 @@
 #include "model/ListingStore.h"
 #include "model/SettingsKeys.h"
 #include "model/SiteAddress.h"
-#include "platform/FileSystem.h"
+#include "files/FileSystem.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

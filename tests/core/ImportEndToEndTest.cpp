@@ -6,7 +6,7 @@
 #include "import/SiteSurvey.h"
 #include "model/ListingStore.h"
 #include "model/SiteAddress.h"
-#include "platform/FileSystem.h"
+#include "files/FileSystem.h"
 #include "support/RunCliInProcess.h"
 #include "support/RunProcess.h"
 #include "support/SampleSite.h"

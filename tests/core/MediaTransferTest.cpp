@@ -1,6 +1,6 @@
 #include "model/ListingStore.h"
-#include "platform/Unlha.h"
-#include "platform/lzh/LhaReader.h"
+#include "lzh/Unlha.h"
+#include "lzh/LhaReader.h"
 #include "store/MediaPaths.h"
 #include "store/MediaExport.h"
 #include "store/MediaImport.h"

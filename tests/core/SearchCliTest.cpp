@@ -1,5 +1,5 @@
 #include "model/ListingStore.h"
-#include "platform/CodePage932.h"
+#include "text/CodePage932.h"
 #include "support/RunCliInProcess.h"
 #include "support/RunProcess.h"
 #include "support/TempFolder.h"

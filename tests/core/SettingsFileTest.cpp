@@ -1,5 +1,5 @@
 #include "model/SettingsFile.h"
-#include "platform/CodePage932.h"
+#include "text/CodePage932.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "model/AddListItemUnique.h"
-#include "platform/FileSystem.h"
+#include "files/FileSystem.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

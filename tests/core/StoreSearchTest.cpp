@@ -1,7 +1,7 @@
 #include "model/ListingStore.h"
 #include "model/SearchText.h"
-#include "platform/CodePage932.h"
-#include "platform/StableFileRead.h"
+#include "text/CodePage932.h"
+#include "files/StableFileRead.h"
 #include "store/StoreSearch.h"
 #include "support/TempFolder.h"
 

@@ -1,5 +1,5 @@
 #include "model/ListingStore.h"
-#include "platform/FileSystem.h"
+#include "files/FileSystem.h"
 #include "support/RunCliInProcess.h"
 #include "support/TempFolder.h"
 

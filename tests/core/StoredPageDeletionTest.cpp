@@ -1,5 +1,5 @@
 #include "model/ListingStore.h"
-#include "platform/FileSystem.h"
+#include "files/FileSystem.h"
 #include "store/StoredPageDeletion.h"
 #include "support/TempFolder.h"
 

@@ -5,7 +5,7 @@
 #include "import/RewriteSlotPage.h"
 #include "model/ListingStore.h"
 #include "model/SiteAddress.h"
-#include "platform/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <atomic>
 #include <filesystem>

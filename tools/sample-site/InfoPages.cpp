@@ -2,7 +2,7 @@
 
 #include "Random.h"
 #include "model/Region.h"
-#include "platform/CodePage932.h"
+#include "text/CodePage932.h"
 
 #include <vector>
 

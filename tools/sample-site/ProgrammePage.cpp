@@ -1,7 +1,7 @@
 #include "ProgrammePage.h"
 
 #include "Programmes.h"
-#include "platform/CodePage932.h"
+#include "text/CodePage932.h"
 
 #include <cstdio>
 

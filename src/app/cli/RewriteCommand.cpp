@@ -1,7 +1,7 @@
 // rewrite: a slot page cut into the section a stored page holds, as the import writes it.
 #include "app/cli/CommandHandlers.h"
 #include "import/RewriteSlotPage.h"
-#include "platform/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <fstream>
 #include <istream>

@@ -1,6 +1,6 @@
 // unlha: the archiver entry, given its command line as the program gives it.
 #include "app/cli/CommandHandlers.h"
-#include "platform/Unlha.h"
+#include "lzh/Unlha.h"
 
 #include <ostream>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gui/Twips.h"
+#include "qtkit/Twips.h"
 #include "viewer/WebBrowser.h"
 
 #include <QSize>

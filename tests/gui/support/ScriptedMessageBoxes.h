@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gui/MessageBoxes.h"
+#include "qtkit/MessageBoxes.h"
 
 #include <QStringList>
 #include <deque>

@@ -1,0 +1,256 @@
+#include "files/FileLayer.h"
+
+#include "files/NewFileMode.h"
+#include "files/TemporaryFiles.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace sorenta {
+
+namespace {
+
+constexpr std::size_t kUniquePartLength = 6;  // what mkstemp fills in for "XXXXXX"
+
+bool IsLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+std::string TemporaryTemplateBeside(const std::filesystem::path& target)
+{
+    return (target.parent_path() / (std::string(kTemporaryNamePrefix) + std::string(kUniquePartLength, 'X'))).string();
+}
+
+// A temporary name that mkstemp could have made, for entries mkstemp cannot create (hard links).
+std::filesystem::path RandomTemporaryBeside(const std::filesystem::path& target)
+{
+    static constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+    std::string name(kTemporaryNamePrefix);
+    for (std::size_t i = 0; i < kUniquePartLength; ++i)
+        name += kAlphabet[pick(random)];
+    return target.parent_path() / name;
+}
+
+bool SyncFolderOf(const std::filesystem::path& target)
+{
+    return SyncFolder(target.parent_path().empty() ? "." : target.parent_path());
+}
+
+bool CopyBytes(int in, int out, off_t size)
+{
+    // copy_file_range lets the kernel move the data; some file systems refuse it, then read and write.
+    off_t left = size;
+    while (left > 0) {
+        const ssize_t moved = copy_file_range(in, nullptr, out, nullptr, static_cast<std::size_t>(left), 0);
+        if (moved > 0) {
+            left -= moved;
+            continue;
+        }
+        if (moved == 0)
+            return false;  // the source shrank
+        if (errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return false;
+        break;
+    }
+    std::array<char, 1 << 16> buffer;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got == 0)
+            return true;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (!WriteAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(got))))
+            return false;
+    }
+}
+
+}  // namespace
+
+bool SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int result = 0;
+    do
+        result = ::fsync(fd);
+    while (result != 0 && errno == EINTR);
+    ::close(fd);
+    return result == 0;
+}
+
+bool IsProgramTemporaryName(std::string_view fileName)
+{
+    if (fileName.size() != kTemporaryNamePrefix.size() + kUniquePartLength || !fileName.starts_with(kTemporaryNamePrefix))
+        return false;
+    for (const char c : fileName.substr(kTemporaryNamePrefix.size()))
+        if (!IsLetterOrDigit(c))
+            return false;
+    return true;
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+ReplacingFile::ReplacingFile(std::filesystem::path target, FileSync sync, ReplacedPermissions permissions)
+    : target_(std::move(target)), sync_(sync)
+{
+    constexpr int kAttempts = 100;  // against temporaries removed by a sweep before they were locked
+    for (int attempt = 0; attempt < kAttempts && fd_ < 0; ++attempt) {
+        std::string pattern = TemporaryTemplateBeside(target_);
+        const int fd = mkstemp(pattern.data());
+        if (fd < 0)
+            return;
+        if (!LockNewTemporary(fd, pattern)) {
+            ::close(fd);
+            continue;
+        }
+        fd_ = fd;
+        temporary_ = pattern;
+    }
+    if (fd_ < 0)
+        return;
+    // mkstemp makes the file private; it gets the permissions of an ordinary file of the user, or of
+    // the file it replaces.
+    mode_t mode = NewFileMode();
+    struct stat existing {};
+    if (permissions == ReplacedPermissions::kKeepTarget && ::stat(target_.c_str(), &existing) == 0
+        && S_ISREG(existing.st_mode))
+        mode = existing.st_mode & 07777;
+    fchmod(fd_, mode);
+    StopAtTemporaryForTests(temporary_);
+}
+
+ReplacingFile::~ReplacingFile() { Discard(); }
+
+bool ReplacingFile::Append(std::string_view bytes)
+{
+    if (fd_ < 0 || failed_)
+        return false;
+    if (!WriteAll(fd_, bytes))
+        failed_ = true;
+    return !failed_;
+}
+
+void ReplacingFile::SetTimes(const struct timespec& accessed, const struct timespec& modified)
+{
+    if (fd_ < 0)
+        return;
+    const timespec times[2] = {accessed, modified};
+    futimens(fd_, times);
+}
+
+bool ReplacingFile::Commit()
+{
+    if (fd_ < 0)
+        return false;
+    bool ok = !failed_;
+    if (ok && sync_ != FileSync::kNone)
+        ok = ::fsync(fd_) == 0;
+    // The temporary's lock is held through the rename (by a second descriptor of the same open file),
+    // while close still reports a failed write-back before the target is replaced.
+    const int lockHolder = ::dup(fd_);
+    ok = (::close(fd_) == 0) && ok;
+    fd_ = -1;
+    if (ok)
+        ok = std::rename(temporary_.c_str(), target_.c_str()) == 0;
+    if (!ok)
+        ::unlink(temporary_.c_str());
+    if (lockHolder >= 0)
+        ::close(lockHolder);
+    temporary_.clear();
+    if (ok && sync_ == FileSync::kFileAndFolder)
+        ok = SyncFolderOf(target_);
+    return ok;
+}
+
+void ReplacingFile::Discard()
+{
+    // Removed while still locked, so no sweep takes it for a leftover meanwhile.
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+bool CopyFileWithTimes(const std::filesystem::path& source, const std::filesystem::path& target, FileSync sync)
+{
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat status {};
+    if (fstat(in, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    ReplacingFile copy(target, sync, ReplacedPermissions::kOrdinary);
+    bool ok = copy.IsOpen() && CopyBytes(in, copy.Descriptor(), status.st_size);
+    ::close(in);
+    if (!ok)
+        return false;
+    copy.SetTimes(status.st_atim, status.st_mtim);
+    return copy.Commit();
+}
+
+bool LinkOrCopyReplacing(const std::filesystem::path& source, const std::filesystem::path& target)
+{
+    constexpr int kAttempts = 100;  // against names taken meanwhile
+    std::error_code error;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const std::filesystem::path temporary = RandomTemporaryBeside(target);
+        error.clear();
+        std::filesystem::create_hard_link(source, temporary, error);
+        if (error && error != std::errc::file_exists) {
+            error.clear();
+            std::filesystem::copy_file(source, temporary, error);
+        }
+        if (error == std::errc::file_exists)
+            continue;
+        if (error)
+            return false;
+        // Locked like any temporary until renamed (a hard link locks the source's file, which is harmless).
+        const int fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0 && !LockNewTemporary(fd, temporary)) {
+            ::close(fd);
+            continue;
+        }
+        std::filesystem::rename(temporary, target, error);
+        const bool renamed = !error;
+        if (!renamed)
+            std::filesystem::remove(temporary, error);
+        if (fd >= 0)
+            ::close(fd);
+        return renamed;
+    }
+    return false;
+}
+
+}  // namespace sorenta

@@ -1,0 +1,99 @@
+// The folder picker.
+#include "qtkit/ChooseFolder.h"
+#include "support/ScriptedMessageBoxes.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+using namespace sorenta;
+
+namespace {
+
+// Runs check on the modal dialog once it is up (from inside its event loop, no waiting on the clock).
+void WhenModalShown(std::function<void(QDialog*)> check)
+{
+    QTimer::singleShot(0, [check] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            WhenModalShown(check);
+            return;
+        }
+        check(dialog);
+    });
+}
+
+}  // namespace
+
+class ChooseFolderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void centresByTruncatedHalves()
+    {
+        struct Case {
+            int dw, dh, w, h, x, y;
+        };
+        for (const Case& c : {Case{1024, 768, 333, 401, 346, 184}, Case{1024, 768, 1024, 768, 0, 0},
+                              Case{800, 600, 1001, 11, -100, 295}}) {
+            QCOMPARE(CentredDialogPlace(c.dw, c.dh, c.w, c.h), QPoint(c.x, c.y));
+        }
+    }
+
+    void opensAtTheStartFolderShowsThePromptAndReturnsTheChoice()
+    {
+        QTemporaryDir start;
+        QVERIFY(start.isValid());
+        ScriptedMessageBoxes boxes;
+        QString prompt;
+        QString directory;
+        QPoint place;
+        QPoint expected;
+        bool chooserShown = false;
+        WhenModalShown([&](QDialog* dialog) {
+            prompt = dialog->findChild<QLabel*>(QStringLiteral("prompt"))->text();
+            auto* chooser = dialog->findChild<QFileDialog*>(QStringLiteral("chooser"));
+            chooserShown = chooser->isVisible() && chooser->height() > 100 && dialog->rect().contains(chooser->geometry());
+            directory = chooser->directory().absolutePath();
+            place = dialog->pos();
+            const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+            expected = desktop.topLeft() + CentredDialogPlace(desktop.width(), desktop.height(),
+                                                              dialog->frameGeometry().width(),
+                                                              dialog->frameGeometry().height());
+            static_cast<QDialog*>(chooser)->accept();  // the chooser's own accept, as its button does
+        });
+        const QString chosen = ChooseFolder(QStringLiteral("一行目\r\n(二行目)"), nullptr, nullptr, 1, start.path(), boxes);
+        QCOMPARE(prompt, QStringLiteral("一行目\n(二行目)"));
+        QVERIFY(chooserShown);
+        QCOMPARE(directory, QDir(start.path()).absolutePath());
+        QCOMPARE(place, expected);
+        QCOMPARE(chosen, QDir(start.path()).absolutePath());
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void cancelGivesEmptyText()
+    {
+        // With no start folder, or one that is gone, the chooser still shows and cancel gives nothing.
+        QWidget owner;
+        owner.showMaximized();
+        for (const QString& start : {QString(), QStringLiteral("/no/such/folder")}) {
+            ScriptedMessageBoxes boxes;
+            bool shown = false;
+            WhenModalShown([&](QDialog* dialog) {
+                auto* chooser = dialog->findChild<QFileDialog*>(QStringLiteral("chooser"));
+                shown = chooser->isVisible() && chooser->height() > 100 && dialog->rect().contains(chooser->geometry());
+                chooser->reject();
+            });
+            QVERIFY(ChooseFolder(QStringLiteral("prompt"), &owner, nullptr, 1, start, boxes).isEmpty());
+            QVERIFY2(shown, qPrintable(start));
+        }
+    }
+};
+
+QTEST_MAIN(ChooseFolderTest)
+#include "ChooseFolderTest.moc"

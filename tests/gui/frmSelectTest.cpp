@@ -1,0 +1,199 @@
+#include "dialogs/frmSelect.h"
+#include "model/Region.h"
+#include "model/SettingsFile.h"
+#include "files/FileSystem.h"
+#include "qtkit/Twips.h"
+#include "support/TempFolder.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace sorenta;
+
+namespace {
+
+struct Fixture {
+    TempFolder home;
+    SettingsFile settings{SettingsFilePath(home.path())};
+
+    std::unique_ptr<frmSelect> Open()
+    {
+        auto dialog = std::make_unique<frmSelect>(settings);
+        dialog->show();
+        return dialog;
+    }
+    std::string Ken(RegionIndex region) const
+    {
+        return settings.ReadIniString("Ken", RegionAt(region).SiteCode, "(missing)");
+    }
+    // The regions whose key reads "True"; every other key must read "False".
+    QList<int> WrittenTrue() const
+    {
+        QList<int> ticked;
+        for (RegionIndex region = 1; region <= kRegionCount; ++region) {
+            const std::string value = Ken(region);
+            if (value == "True")
+                ticked.append(region);
+            else if (value != "False")
+                ticked.append(-region);  // shows up as a mismatch
+        }
+        return ticked;
+    }
+};
+
+QList<int> Ticked(const frmSelect& dialog)
+{
+    QList<int> ticked;
+    for (int i = 0; i < dialog.List1->count(); ++i)
+        if (dialog.List1->item(i)->checkState() == Qt::Checked)
+            ticked.append(i + 1);
+    return ticked;
+}
+
+QList<int> AllRegions()
+{
+    QList<int> all;
+    for (RegionIndex region = 1; region <= kRegionCount; ++region)
+        all.append(region);
+    return all;
+}
+
+}  // namespace
+
+class FrmSelectTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstOpeningWithoutSettingsFile()
+    {
+        Fixture f;
+        auto dialog = f.Open();
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("取込み地域"));
+        QCOMPARE(dialog->pos(), QPoint(0, 0));
+        QCOMPARE(dialog->List1->count(), kRegionCount);
+        for (int i = 0; i < kRegionCount; ++i)
+            QCOMPARE(dialog->List1->item(i)->text().toStdString(), std::string(RegionAt(i + 1).DisplayName));
+        QCOMPARE(Ticked(*dialog), QList<int>{});
+        QVERIFY(!FileExists(f.settings.Path()));
+
+        dialog->Command3->click();
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(f.WrittenTrue(), QList<int>{});
+    }
+
+    void tickingTokyoAndOsakaWritesTheirKeysTrue()
+    {
+        Fixture f;
+        auto dialog = f.Open();
+        dialog->List1->item(7)->setCheckState(Qt::Checked);   // 東京
+        dialog->List1->item(24)->setCheckState(Qt::Checked);  // 大阪
+        dialog->Command3->click();
+        QCOMPARE(f.settings.ReadIniString("Ken", "tokyo", ""), std::string("True"));
+        QCOMPARE(f.settings.ReadIniString("Ken", "osaka", ""), std::string("True"));
+        QCOMPARE(f.WrittenTrue(), (QList<int>{8, 25}));
+    }
+
+    void storedValuesAreReadAsTruth_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("True") << "True" << true;
+        QTest::newRow("capitals") << "TRUE" << true;
+        QTest::newRow("lower case") << "true" << true;
+        QTest::newRow("non-zero number") << "5" << true;
+        QTest::newRow("negative number") << "-1" << true;
+        QTest::newRow("zero") << "0" << false;
+        QTest::newRow("False") << "FALSE" << false;
+        QTest::newRow("a word") << "yes" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void storedValuesAreReadAsTruth()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, ticked);
+        Fixture f;
+        f.settings.WriteIniString("Ken", "nawa", stored.toStdString());
+        f.settings.WriteIniString("Ken", "hokk", "True");
+        auto dialog = f.Open();
+        QCOMPARE(Ticked(*dialog), ticked ? (QList<int>{1, 47}) : QList<int>{1});
+        dialog->Command3->click();
+        QCOMPARE(f.Ken(47), std::string(ticked ? "True" : "False"));
+        QCOMPARE(f.Ken(1), std::string("True"));
+    }
+
+    void selectAllAndClearAll()
+    {
+        Fixture f;
+        auto dialog = f.Open();
+        dialog->Command1->click();
+        QCOMPARE(Ticked(*dialog), AllRegions());
+        QVERIFY(!FileExists(f.settings.Path()));  // nothing saved yet
+        dialog->Command3->click();
+        QCOMPARE(f.WrittenTrue(), AllRegions());
+
+        dialog = f.Open();
+        QCOMPARE(Ticked(*dialog), AllRegions());
+        dialog->Command2->click();
+        QCOMPARE(Ticked(*dialog), QList<int>{});
+        dialog->Command3->click();
+        QCOMPARE(f.WrittenTrue(), QList<int>{});
+    }
+
+    void closingWithoutSavingLeavesTheFileUnchanged()
+    {
+        Fixture f;
+        f.settings.WriteIniString("Ken", "tokyo", "TRUE");
+        f.settings.WriteIniString("Past", "place", "8");
+        const std::string before = ReadFileBytes(f.settings.Path());
+        auto dialog = f.Open();
+        dialog->Command1->click();
+        dialog->close();
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(ReadFileBytes(f.settings.Path()), before);
+    }
+
+    void widthStaysAndTheListFollowsTheHeight()
+    {
+        Fixture f;
+        auto dialog = f.Open();
+        QCoreApplication::processEvents();
+        const int outerWidth = TwipsToPixels(2200);
+        const QSize extra = dialog->frameGeometry().size() - dialog->size();
+        QCOMPARE(dialog->frameGeometry().size(), QSize(outerWidth, TwipsToPixels(4560)));
+        QCOMPARE(dialog->List1->geometry(),
+                 QRect(TwipsToPixels(120), TwipsToPixels(1080), outerWidth - TwipsToPixels(300),
+                       TwipsToPixels(4560) - TwipsToPixels(1550)));
+
+        for (int dragged : {outerWidth + 150, outerWidth - 60}) {
+            dialog->resize(dragged - extra.width(), dialog->height());
+            QCOMPARE(dialog->frameGeometry().width(), outerWidth);
+            QCOMPARE(dialog->List1->width(), outerWidth - TwipsToPixels(300));
+        }
+
+        const int listHeight = dialog->List1->height();
+        dialog->resize(dialog->width(), dialog->height() + 100);
+        QCOMPARE(dialog->List1->height(), listHeight + 100);
+        dialog->resize(dialog->width(), dialog->height() - 250);
+        QCOMPARE(dialog->List1->height(), listHeight - 150);
+
+        // Lower than 1550 twips: the list keeps height 0.
+        dialog->resize(dialog->width(), TwipsToPixels(1000));
+        QCOMPARE(dialog->height(), TwipsToPixels(1000));
+        QCOMPARE(dialog->List1->height(), 0);
+    }
+
+    void tabOrder()
+    {
+        Fixture f;
+        auto dialog = f.Open();
+        QCOMPARE(dialog->Command3->nextInFocusChain(), static_cast<QWidget*>(dialog->Command1));
+        QCOMPARE(dialog->Command1->nextInFocusChain(), static_cast<QWidget*>(dialog->Command2));
+        QCOMPARE(dialog->Command2->nextInFocusChain(), static_cast<QWidget*>(dialog->List1));
+    }
+};
+
+QTEST_MAIN(FrmSelectTest)
+#include "frmSelectTest.moc"

@@ -1,0 +1,370 @@
+#include "dialogs/frmSet.h"
+#include "model/SettingsFile.h"
+#include "files/FileSystem.h"
+#include "qtkit/Twips.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/TempFolder.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace sorenta;
+
+namespace {
+
+const QString kArchiverMessage = QStringLiteral("UNLHA32.DLLをインストールしてください。");
+
+// A dialog over a temporary program folder, with an archiver layer that answers as told.
+struct Fixture {
+    TempFolder home;
+    SettingsFile settings{SettingsFilePath(home.path())};
+    ScriptedMessageBoxes boxes;
+    bool archiverPresent = false;
+    int archiverAsked = 0;
+
+    std::unique_ptr<frmSet> Open()
+    {
+        auto dialog = std::make_unique<frmSet>(
+            settings,
+            [this] {
+                ++archiverAsked;
+                return archiverPresent;
+            },
+            boxes);
+        dialog->show();
+        return dialog;
+    }
+    std::string Past(const char* key) const { return settings.ReadIniString("Past", key, "(missing)"); }
+    std::string Set(const char* key) const { return settings.ReadIniString("Set", key, "(missing)"); }
+    std::string Site(const char* key) const { return settings.ReadIniString("Site", key, "(missing)"); }
+};
+
+}  // namespace
+
+class FrmSetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstOpeningWithoutSettingsFile()
+    {
+        Fixture f;
+        auto dialog = f.Open();
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("設定"));
+        QVERIFY(dialog->Check1->isChecked());
+        QVERIFY(dialog->Check3->isChecked());
+        for (QCheckBox* box : {dialog->Check2, dialog->Check4, dialog->Check5, dialog->Check6, dialog->Check8})
+            QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
+        QVERIFY(dialog->Check5->isEnabled());
+        QCOMPARE(dialog->pos(), QPoint(TwipsToPixels(4000), TwipsToPixels(3000)));
+        QVERIFY(!dialog->Check2->isVisible());
+        QVERIFY(!dialog->Check4->isVisible());
+        QVERIFY(!FileExists(f.settings.Path()));
+
+        dialog->Command1->click();
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        // The position comes back as it was read, not as its pixels rounded back to twips.
+        QCOMPARE(f.Set("left"), std::string("4000"));
+        QCOMPARE(f.Set("top"), std::string("3000"));
+        const std::pair<const char*, const char*> written[] = {{"check1", "1"}, {"check2", "0"}, {"check3", "1"},
+                                                               {"check4", "0"}, {"check5", "0"}, {"check6", "0"},
+                                                               {"check8", "0"}};
+        for (const auto& [key, value] : written)
+            QCOMPARE(f.Past(key), std::string(value));
+        QCOMPARE(f.archiverAsked, 0);
+        QVERIFY(f.boxes.shown.isEmpty());
+    }
+
+    void check1EnablesAndClearsCheck5()
+    {
+        Fixture f;
+        f.settings.WriteIniString("Past", "check5", "1");
+        auto dialog = f.Open();
+        QVERIFY(dialog->Check5->isChecked());
+        QVERIFY(dialog->Check5->isEnabled());
+
+        dialog->Check1->click();
+        QVERIFY(!dialog->Check1->isChecked());
+        QVERIFY(!dialog->Check5->isEnabled());
+        QVERIFY(!dialog->Check5->isChecked());
+
+        dialog->Check1->click();
+        QVERIFY(dialog->Check5->isEnabled());
+        QVERIFY(!dialog->Check5->isChecked());
+
+        dialog->Command1->click();
+        QCOMPARE(f.Past("check1"), std::string("1"));
+        QCOMPARE(f.Past("check5"), std::string("0"));
+    }
+
+    void check5KeepsItsValueWhileDisabled()
+    {
+        Fixture f;
+        f.settings.WriteIniString("Past", "check1", "0");
+        f.settings.WriteIniString("Past", "check5", "1");
+        auto dialog = f.Open();
+        QVERIFY(!dialog->Check1->isChecked());
+        QVERIFY(dialog->Check5->isChecked());
+        QVERIFY(!dialog->Check5->isEnabled());
+        dialog->Command1->click();
+        QCOMPARE(f.Past("check1"), std::string("0"));
+        QCOMPARE(f.Past("check5"), std::string("1"));
+    }
+
+    void hiddenBoxesSurviveEverySave()
+    {
+        Fixture f;
+        f.settings.WriteIniString("Past", "check2", "1");
+        f.settings.WriteIniString("Past", "check4", "1");
+        for (int round = 0; round < 2; ++round) {
+            auto dialog = f.Open();
+            dialog->Check3->click();
+            dialog->Command1->click();
+            QCOMPARE(f.Past("check2"), std::string("1"));
+            QCOMPARE(f.Past("check4"), std::string("1"));
+        }
+        QCOMPARE(f.Past("check3"), std::string("1"));  // cleared, then checked again
+    }
+
+    void archiverCheck_data()
+    {
+        QTest::addColumn<bool>("archiverPresent");
+        QTest::addColumn<bool>("storedOn");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("boxAfter");
+        QTest::newRow("checking without the archiver") << false << false << true << false;
+        QTest::newRow("clearing without the archiver") << false << true << true << false;
+        QTest::newRow("checking with the archiver") << true << false << false << true;
+        QTest::newRow("clearing with the archiver") << true << true << false << false;
+    }
+
+    void archiverCheck()
+    {
+        QFETCH(bool, archiverPresent);
+        QFETCH(bool, storedOn);
+        QFETCH(bool, shown);
+        QFETCH(bool, boxAfter);
+        Fixture f;
+        f.archiverPresent = archiverPresent;
+        f.settings.WriteIniString("Past", "check6", storedOn ? "1" : "0");
+        auto dialog = f.Open();
+        // Loading the box asks nothing.
+        QCOMPARE(dialog->Check6->isChecked(), storedOn);
+        QCOMPARE(f.archiverAsked, 0);
+
+        dialog->Check6->click();
+        QCOMPARE(f.archiverAsked, 1);
+        QCOMPARE(f.boxes.shown, shown ? QStringList{kArchiverMessage} : QStringList{});
+        QCOMPARE(dialog->Check6->isChecked(), boxAfter);
+        // The message itself writes nothing.
+        QCOMPARE(f.Past("check6"), std::string(storedOn ? "1" : "0"));
+    }
+
+    void closingWithoutSavingLeavesTheFileUnchanged()
+    {
+        Fixture f;
+        f.settings.WriteIniString("Set", "left", "1234");
+        f.settings.WriteIniString("Past", "check6", "1");
+        f.settings.WriteIniString("Past", "place", "8");
+        const std::string before = ReadFileBytes(f.settings.Path());
+        auto dialog = f.Open();
+        dialog->Check6->click();  // the archiver is missing: the message, and the box cleared
+        dialog->Check1->click();
+        dialog->Check8->click();
+        dialog->move(dialog->pos() + QPoint(30, 40));
+        dialog->close();
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(f.boxes.shown, QStringList{kArchiverMessage});
+        QCOMPARE(ReadFileBytes(f.settings.Path()), before);
+    }
+
+    void closingWithoutSavingCreatesNoFile()
+    {
+        Fixture f;
+        auto dialog = f.Open();
+        dialog->Check3->click();
+        dialog->reject();
+        QVERIFY(!FileExists(f.settings.Path()));
+    }
+
+    void storedPosition_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QPoint>("placedTwips");
+        QTest::newRow("as stored") << "1234" << "567" << QPoint(1234, 567);
+        QTest::newRow("top beyond 16 bits") << "1234" << "40000" << QPoint(1234, 3000);
+        QTest::newRow("top below 16 bits") << "1234" << "-40000" << QPoint(1234, 3000);
+        QTest::newRow("top at the 16-bit edge") << "0" << "-32768" << QPoint(4000, 3000);  // then off every screen
+        QTest::newRow("left off every screen") << "900000" << "100" << QPoint(4000, 3000);
+        QTest::newRow("words read as 0") << "left" << "top" << QPoint(0, 0);
+    }
+
+    void storedPosition()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, top);
+        QFETCH(QPoint, placedTwips);
+        Fixture f;
+        f.settings.WriteIniString("Set", "left", left.toStdString());
+        f.settings.WriteIniString("Set", "top", top.toStdString());
+        auto dialog = f.Open();
+        QCOMPARE(dialog->pos(), QPoint(TwipsToPixels(placedTwips.x()), TwipsToPixels(placedTwips.y())));
+        dialog->Command1->click();
+        QCOMPARE(f.Set("left"), std::to_string(placedTwips.x()));
+        QCOMPARE(f.Set("top"), std::to_string(placedTwips.y()));
+    }
+
+    void movedDialogSavesItsNewPosition()
+    {
+        Fixture f;
+        auto dialog = f.Open();
+        dialog->move(TwipsToPixels(1500), TwipsToPixels(750));
+        dialog->Command1->click();
+        QCOMPARE(f.Set("left"), std::to_string(PixelsToTwips(TwipsToPixels(1500))));
+        QCOMPARE(f.Set("top"), std::to_string(PixelsToTwips(TwipsToPixels(750))));
+    }
+
+    // A hand-edited value shows as its reader takes it: "check6" counts when non-zero (export and
+    // import), the other keys only when exactly 1. Saving then keeps what the program does.
+    void valuesOtherThanZeroOrOneShowAsTheirReadersTakeThem_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("check1 2") << "check1" << "2" << false;
+        QTest::newRow("check3 -1") << "check3" << "-1" << false;
+        QTest::newRow("check5 7") << "check5" << "7" << false;
+        QTest::newRow("check8 word") << "check8" << "yes" << false;
+        QTest::newRow("check8 1 and a word") << "check8" << "1x" << true;
+        QTest::newRow("check6 5") << "check6" << "5" << true;
+        QTest::newRow("check6 -1") << "check6" << "-1" << true;
+        QTest::newRow("check6 word") << "check6" << "on" << false;
+    }
+
+    void valuesOtherThanZeroOrOneShowAsTheirReadersTakeThem()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(bool, checked);
+        Fixture f;
+        f.settings.WriteIniString("Past", key.toStdString(), stored.toStdString());
+        auto dialog = f.Open();
+        QCheckBox* box = dialog->findChild<QCheckBox*>(QStringLiteral("Check") + key.back());
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->isChecked(), checked);
+        dialog->Command1->click();
+        QCOMPARE(f.Past(key.toLatin1().constData()), std::string(checked ? "1" : "0"));
+    }
+
+    void siteFieldsShowAndSaveTheSiteAddresses()
+    {
+        Fixture f;
+        {
+            auto dialog = f.Open();
+            QCOMPARE(dialog->Label1->text(), QStringLiteral("番組表サイト"));
+            QCOMPARE(dialog->Label2->text(), QStringLiteral("天気サイト"));
+            QCOMPARE(dialog->Text1->text(), QStringLiteral("http://127.0.0.1:8642"));
+            QCOMPARE(dialog->Text2->text(), QStringLiteral("http://127.0.0.1:8642"));
+            // Below every box of the design, the button keeps its place.
+            for (QWidget* control : QList<QWidget*>{dialog->Check8, dialog->Command1})
+                QVERIFY2(dialog->Text1->geometry().top() >= control->geometry().bottom(),
+                         qPrintable(control->objectName()));
+            QVERIFY(dialog->Text2->geometry().top() > dialog->Text1->geometry().bottom());
+            QCOMPARE(dialog->Command1->geometry(), TwipsRect(2880, 1560, 975, 375));
+            QVERIFY(dialog->Text2->isVisible());
+
+            dialog->Text1->setText(QStringLiteral("  https://tv.example.jp/  "));
+            dialog->Text2->setText(QStringLiteral("http://weather.example/"));
+            dialog->Check3->setChecked(false);
+            dialog->Command1->click();
+            QVERIFY(!dialog->isVisible());
+            QVERIFY(f.boxes.shown.isEmpty());
+        }
+        QCOMPARE(f.Site("listings"), std::string("https://tv.example.jp/"));
+        QCOMPARE(f.Site("weather"), std::string("http://weather.example/"));
+        QCOMPARE(f.Past("check3"), std::string("0"));
+
+        auto again = f.Open();
+        QCOMPARE(again->Text1->text(), QStringLiteral("https://tv.example.jp/"));
+        QCOMPARE(again->Text2->text(), QStringLiteral("http://weather.example/"));
+    }
+
+    void nonWebAddressIsRefused_data()
+    {
+        QTest::addColumn<bool>("listings");
+        QTest::addColumn<QString>("address");
+        const std::pair<const char*, const char*> cases[] = {
+            {"empty", ""}, {"no scheme", "tv.example.jp"}, {"ftp", "ftp://tv.example.jp"},
+            {"file", "file:///etc/passwd"}, {"scheme only", "https://"}, {"blank inside", "http://tv .jp"}};
+        for (const bool listings : {true, false})
+            for (const auto& [name, address] : cases)
+                QTest::newRow((std::string(listings ? "listings, " : "weather, ") + name).c_str())
+                    << listings << QString::fromUtf8(address);
+    }
+
+    void nonWebAddressIsRefused()
+    {
+        QFETCH(bool, listings);
+        QFETCH(QString, address);
+        Fixture f;
+        f.settings.WriteIniString("Site", "listings", "http://before.example");
+        f.settings.WriteIniString("Past", "check3", "1");
+        const std::string before = ReadFileBytes(f.settings.Path());
+        auto dialog = f.Open();
+        QLineEdit* field = listings ? dialog->Text1 : dialog->Text2;
+        field->setText(address);
+        dialog->Check3->setChecked(false);
+        dialog->Command1->click();
+
+        QCOMPARE(f.boxes.shown.size(), 1);
+        const QString name = listings ? QStringLiteral("番組表サイト") : QStringLiteral("天気サイト");
+        QCOMPARE(f.boxes.shown.front(), name + QStringLiteral("のアドレスが正しくありません。\r\n"
+                                                             "http:// または https:// で始まるアドレスを入力してください。"));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(field->hasFocus() || !QApplication::focusWidget());
+        QCOMPARE(ReadFileBytes(f.settings.Path()), before);
+
+        // Mended, the same dialog saves.
+        field->setText(QStringLiteral("http://mended.example"));
+        dialog->Command1->click();
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(f.Site(listings ? "listings" : "weather"), std::string("http://mended.example"));
+        QCOMPARE(f.Past("check3"), std::string("0"));
+    }
+
+    void outerSizeAndTabOrder()
+    {
+        Fixture f;
+        auto dialog = f.Open();
+        // The outer size counts the frame; it grows beyond 4020 x 2070 only as far as the controls
+        // need in the font at hand (with a margin of 60 twips).
+        QRect around;
+        for (QWidget* control : QList<QWidget*>{dialog->Check1, dialog->Check5, dialog->Check3, dialog->Check6,
+                                                dialog->Check8, dialog->Command1, dialog->Label1, dialog->Text1,
+                                                dialog->Label2, dialog->Text2}) {
+            QVERIFY2(dialog->rect().contains(control->geometry()), qPrintable(control->objectName()));
+            QVERIFY2(control->width() >= control->sizeHint().width() || control == dialog->Command1 ||
+                         qobject_cast<QLineEdit*>(control) != nullptr,
+                     qPrintable(control->objectName()));
+            around = around.united(control->geometry());
+        }
+        const QSize outer = dialog->frameGeometry().size();
+        const QSize frame = outer - dialog->size();
+        const QSize needed(around.right() + 1 + TwipsToPixels(60), around.bottom() + 1 + TwipsToPixels(60));
+        QCOMPARE(outer.width(), std::max(TwipsToPixels(4020), needed.width() + frame.width()));
+        QCOMPARE(outer.height(), std::max(TwipsToPixels(2070), needed.height() + frame.height()));
+        QVERIFY(!(dialog->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QList<QWidget*> order;
+        for (QWidget* w = dialog->Check1; order.size() < 8; w = w->nextInFocusChain())
+            order.append(w);
+        QCOMPARE(order, (QList<QWidget*>{dialog->Check1, dialog->Check5, dialog->Check3, dialog->Check6,
+                                         dialog->Check8, dialog->Text1, dialog->Text2, dialog->Command1}));
+    }
+};
+
+QTEST_MAIN(FrmSetTest)
+#include "frmSetTest.moc"
