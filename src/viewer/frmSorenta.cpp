@@ -13,6 +13,8 @@
 #include "qtkit/WholeRowList.h"
 #include "store/StoredPageDeletion.h"
 #include "viewer/AddressBox.h"
+#include "viewer/FavouriteButtons.h"
+#include "viewer/ImportBanner.h"
 #include "viewer/MissingPageNotice.h"
 #include "viewer/ProgramIcon.h"
 
@@ -39,8 +41,6 @@ constexpr int kSearchButtonRoom = kSearchButtonWidth + 120;
 
 const QString kImportCaption = QStringLiteral("取込む");
 const QString kStopCaption = QStringLiteral("中止");
-const QString kEditCaption = QStringLiteral("変更");
-const QString kEndEditCaption = QStringLiteral("終了");
 
 const std::array<const char*, 13> kDayTooltips{
     "前日の同時間帯へ移動します", "今日の同時間帯へ移動します", "明日", "あさって", "三日後", "四日後", "五日後",
@@ -122,65 +122,65 @@ void frmSorenta::BuildControls()
 {
     resize(TwipsToPixels(15240), TwipsToPixels(4560));
 
-    Command12 = NewButton("Command12", "取込地域", "取込む地域を指定する時にクリックします", 120, 120, 855, 375);
-    List2 = new QListWidget(this);
-    List2->setObjectName("List2");
-    List2->setToolTip("放送地域を指定してください");
-    List2->setSelectionMode(QAbstractItemView::SingleSelection);
+    regionsToImportButton_ = NewButton("Command12", "取込地域", "取込む地域を指定する時にクリックします", 120, 120, 855, 375);
+    regionList_ = new QListWidget(this);
+    regionList_->setObjectName("List2");
+    regionList_->setToolTip("放送地域を指定してください");
+    regionList_->setSelectionMode(QAbstractItemView::SingleSelection);
     // The list is one entry high: a horizontal bar would leave no room for the entry.
-    List2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    PlaceInTwips(List2, 1080, 120, 855, 420);
-    Label1 = NewLabel("Label1", 2040, 120, 375, 375, 18);
-    Label2 = NewLabel("Label2", 2400, 120, 1215, 375, 18);
-    Label4 = NewLabel("Label4", 3720, 120, 1935, 375, 18);
-    Label4->setAlignment(Qt::AlignCenter);
-    Label6 = NewLabel("Label6", 5640, 120, 615, 375, 18);
-    Command1 = NewButton("Command1", kImportCaption, "手動で取り込みを開始します", 6360, 120, 735, 375);
-    Command13[0] = NewButton("Command13_0", "<", "戻る", 11760, 120, 495, 375);
-    Command13[1] = NewButton("Command13_1", ">", "進む", 12240, 120, 495, 375);
-    Command13[2] = NewButton("Command13_2", "HTML", "HTMLファイルを一覧表示", 7080, 120, 735, 375);
-    Command13[3] = NewButton("Command13_3", "移動", "右のアドレスに移動します", 6840, 960, 615, 495);
-    Command20[0] = NewButton("Command20_0", "Home", "ホームを表示します", 9960, 120, 615, 375);
-    Command20[1] = NewButton("Command20_1", "更新", "表示ページを更新します", 10560, 120, 615, 375);
-    Command20[2] = NewButton("Command20_2", "天気", "天気予報を表示します", 11160, 120, 615, 375);
+    regionList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PlaceInTwips(regionList_, 1080, 120, 855, 420);
+    regionNumberLabel_ = NewLabel("Label1", 2040, 120, 375, 375, 18);
+    regionNameLabel_ = NewLabel("Label2", 2400, 120, 1215, 375, 18);
+    dateLabel_ = NewLabel("Label4", 3720, 120, 1935, 375, 18);
+    dateLabel_->setAlignment(Qt::AlignCenter);
+    weekdayLabel_ = NewLabel("Label6", 5640, 120, 615, 375, 18);
+    importButton_ = NewButton("Command1", kImportCaption, "手動で取り込みを開始します", 6360, 120, 735, 375);
+    browserButtons_[0] = NewButton("Command13_0", "<", "戻る", 11760, 120, 495, 375);
+    browserButtons_[1] = NewButton("Command13_1", ">", "進む", 12240, 120, 495, 375);
+    browserButtons_[2] = NewButton("Command13_2", "HTML", "HTMLファイルを一覧表示", 7080, 120, 735, 375);
+    browserButtons_[3] = NewButton("Command13_3", "移動", "右のアドレスに移動します", 6840, 960, 615, 495);
+    siteButtons_[0] = NewButton("Command20_0", "Home", "ホームを表示します", 9960, 120, 615, 375);
+    siteButtons_[1] = NewButton("Command20_1", "更新", "表示ページを更新します", 10560, 120, 615, 375);
+    siteButtons_[2] = NewButton("Command20_2", "天気", "天気予報を表示します", 11160, 120, 615, 375);
     // Above the client area, so never seen.
-    Command20[3] = NewButton("Command20_3", "週天", "週間天気予報を表示します", 12600, -1920, 615, 375);
+    siteButtons_[3] = NewButton("Command20_3", "週天", "週間天気予報を表示します", 12600, -1920, 615, 375);
     for (int i = 0; i < 5; ++i)
-        Command24[i] = NewButton(QStringLiteral("Command24_%1").arg(i), QString::number(i + 1), QString(),
+        favouriteButtons_[i] = NewButton(QStringLiteral("Command24_%1").arg(i), QString::number(i + 1), QString(),
                                  12840 + 360 * i, 120, 375, 375);
-    Command19 = NewButton("Command19", kEditCaption, QString(), 14640, 120, 495, 375);
-    Command18 = NewButton("Command18", "設定", QString(), 9120, 120, 735, 375);
-    Command3 = NewButton("Command3", "消去", "取り込んだ番組表を全て削除します", 7800, 120, 615, 375);
-    Command4 = NewButton("Command4", "調査", "現在のサイトの状況を調べます", 8400, 120, 735, 375);
+    favouriteEditButton_ = NewButton("Command19", QString(), QString(), 14640, 120, 495, 375);
+    settingsButton_ = NewButton("Command18", "設定", QString(), 9120, 120, 735, 375);
+    deleteButton_ = NewButton("Command3", "消去", "取り込んだ番組表を全て削除します", 7800, 120, 615, 375);
+    surveyButton_ = NewButton("Command4", "調査", "現在のサイトの状況を調べます", 8400, 120, 735, 375);
 
-    Command14 = NewButton("Command14", "現在", "現在の時間帯へ移動します", 120, 600, 735, 855);
-    Command2 = NewButton("Command2", "<", "日付をさかのぼります", 960, 600, 375, 255);
-    Command9 = NewButton("Command9", ">", "日付を進めます", 1320, 600, 375, 255);
+    currentHourButton_ = NewButton("Command14", "現在", "現在の時間帯へ移動します", 120, 600, 735, 855);
+    previousDayButton_ = NewButton("Command2", "<", "日付をさかのぼります", 960, 600, 375, 255);
+    nextDayButton_ = NewButton("Command9", ">", "日付を進めます", 1320, 600, 375, 255);
     for (int i = 0; i < 13; ++i) {
-        Command5[i] = NewButton(QStringLiteral("Command5_%1").arg(i), QString(), QString::fromUtf8(kDayTooltips[i]),
+        dayButtons_[i] = NewButton(QStringLiteral("Command5_%1").arg(i), QString(), QString::fromUtf8(kDayTooltips[i]),
                                 1800 + 960 * i, 600, 975, 255);
         // The button of the day shown is drawn pressed.
-        Command5[i]->setCheckable(true);
+        dayButtons_[i]->setCheckable(true);
     }
     for (int i = 0; i < 24; ++i) {
         const int left = i < 12 ? 960 + 480 * i : 960 + 480 * (i - 12);
         const int top = i < 12 ? 960 : 1200;
-        Command6[i] = NewButton(QStringLiteral("Command6_%1").arg(i), QString(), HourTooltip(i), left, top, 495, 255);
+        hourButtons_[i] = NewButton(QStringLiteral("Command6_%1").arg(i), QString(), HourTooltip(i), left, top, 495, 255);
     }
-    Command7 = NewButton("Command7", "書", "リムーバブルディスク等にデータを保存する時に使います", 14400, 600, 375, 255);
-    Command8 = NewButton("Command8", "読", "リムーバブルディスク等からデータを取込む時に使います", 14760, 600, 375, 255);
+    exportButton_ = NewButton("Command7", "書", "リムーバブルディスク等にデータを保存する時に使います", 14400, 600, 375, 255);
+    mediaImportButton_ = NewButton("Command8", "読", "リムーバブルディスク等からデータを取込む時に使います", 14760, 600, 375, 255);
 
-    CommandSearch = NewButton("CommandSearch", "検索", "取り込んだ番組表から番組を探します", 7440 + 3015 + 120, 960,
+    searchButton_ = NewButton("CommandSearch", "検索", "取り込んだ番組表から番組を探します", 7440 + 3015 + 120, 960,
                               kSearchButtonWidth, 495);
 
-    Text1 = new AddressBox(this);
-    Text1->setObjectName("Text1");
-    PlaceInTwips(Text1, 7440, 960, 3015, 495);
-    Label5 = new QLabel(this);
-    Label5->setObjectName("Label5");
-    Label5->setFrameShape(QFrame::Box);
-    PlaceInTwips(Label5, 7440, 960, 3015, 495);
-    Label5->hide();
+    addressBox_ = new AddressBox(this);
+    addressBox_->setObjectName("Text1");
+    PlaceInTwips(addressBox_, 7440, 960, 3015, 495);
+    importCaption_ = new QLabel(this);
+    importCaption_->setObjectName("Label5");
+    importCaption_->setFrameShape(QFrame::Box);
+    PlaceInTwips(importCaption_, 7440, 960, 3015, 495);
+    importCaption_->hide();
 
     QWidget* view = browser_.Widget();
     view->setParent(this);
@@ -188,73 +188,84 @@ void frmSorenta::BuildControls()
     view->move(TwipsToPixels(120), TwipsToPixels(1560));
     browser_.SetSize(15240 - 350, 4560 - 2000);
 
-    Label3 = NewLabel("Label3", 120, 1920, 4215, 375, 15.75);
-    Label3->setAlignment(Qt::AlignCenter);
-    Label3->hide();
+    importBanner_ = NewLabel("Label3", 120, 1920, 4215, 375, 15.75);
+    importBanner_->setAlignment(Qt::AlignCenter);
+    importBanner_->hide();
     // The hidden scratch lists stay, empty, as the window's design table has them: the day import
     // and the start-up deletion keep their lists in the core.
-    List3 = new QListWidget(this);
-    List3->setObjectName("List3");
-    List3->setSortingEnabled(true);
-    PlaceInTwips(List3, 4320, 1680, 3015, 780);
-    List3->hide();
-    List4 = new QListWidget(this);
-    List4->setObjectName("List4");
-    PlaceInTwips(List4, 4200, 2640, 1815, 240);
-    List4->hide();
+    scratchList_ = new QListWidget(this);
+    scratchList_->setObjectName("List3");
+    scratchList_->setSortingEnabled(true);
+    PlaceInTwips(scratchList_, 4320, 1680, 3015, 780);
+    scratchList_->hide();
+    scratchDateList_ = new QListWidget(this);
+    scratchDateList_->setObjectName("List4");
+    PlaceInTwips(scratchDateList_, 4200, 2640, 1815, 240);
+    scratchDateList_->hide();
 
-    busyControls_ = {List2, Command1, Command2, Command3, Command4};
-    busyControls_.insert(busyControls_.end(), Command5.begin(), Command5.end());
-    busyControls_.insert(busyControls_.end(), Command6.begin(), Command6.end());
-    busyControls_.insert(busyControls_.end(), {Command7, Command8, Command9, Command12});
-    busyControls_.insert(busyControls_.end(), Command13.begin(), Command13.end());
-    busyControls_.insert(busyControls_.end(), {Command14, Command18});
-    busyControls_.insert(busyControls_.end(), Command20.begin(), Command20.end());
-    busyControls_.push_back(Command19);
-    busyControls_.insert(busyControls_.end(), Command24.begin(), Command24.end());
-    busyControls_.push_back(CommandSearch);
+    banner_ = std::make_unique<ImportBanner>(*this, *importBanner_, *importCaption_, *addressBox_);
+    favourites_ = std::make_unique<FavouriteButtons>(*this, favouriteButtons_, *favouriteEditButton_, browser_, state_,
+                                                     boxes_, [this](bool editing) {
+                                                         if (editing)
+                                                             EnterBusyMode();
+                                                         else
+                                                             LeaveBusyMode();
+                                                     });
+    transfer_ = std::make_unique<StoreTransfer>(*this, programFolder_, settings_, dialogs_, boxes_,
+                                                [this] { StoreChanged(); });
+
+    busyControls_ = {regionList_, importButton_, previousDayButton_, deleteButton_, surveyButton_};
+    busyControls_.insert(busyControls_.end(), dayButtons_.begin(), dayButtons_.end());
+    busyControls_.insert(busyControls_.end(), hourButtons_.begin(), hourButtons_.end());
+    busyControls_.insert(busyControls_.end(), {exportButton_, mediaImportButton_, nextDayButton_, regionsToImportButton_});
+    busyControls_.insert(busyControls_.end(), browserButtons_.begin(), browserButtons_.end());
+    busyControls_.insert(busyControls_.end(), {currentHourButton_, settingsButton_});
+    busyControls_.insert(busyControls_.end(), siteButtons_.begin(), siteButtons_.end());
+    busyControls_.push_back(favouriteEditButton_);
+    busyControls_.insert(busyControls_.end(), favouriteButtons_.begin(), favouriteButtons_.end());
+    busyControls_.push_back(searchButton_);
 
     // A change of the selection, not of the current row: tabbing into the list makes its first entry
     // current without choosing it.
-    connect(List2, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!List2->selectedItems().isEmpty())
+    connect(regionList_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!regionList_->selectedItems().isEmpty())
             ChooseRegion();
     });
     for (int i = 0; i < 13; ++i)
-        connect(Command5[i], &QPushButton::clicked, this, [this, i] { DayButtonClicked(i); });
+        connect(dayButtons_[i], &QPushButton::clicked, this, [this, i] { DayButtonClicked(i); });
     for (int i = 0; i < 24; ++i)
-        connect(Command6[i], &QPushButton::clicked, this, [this, i] { HourButtonClicked(i); });
-    connect(Command2, &QPushButton::clicked, this, [this] { PreviousDayClicked(); });
-    connect(Command9, &QPushButton::clicked, this, [this] { NextDayClicked(); });
-    connect(Command14, &QPushButton::clicked, this, [this] { GoToCurrentHour(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { ImportButtonClicked(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { SurveyButtonClicked(); });
+        connect(hourButtons_[i], &QPushButton::clicked, this, [this, i] { HourButtonClicked(i); });
+    connect(previousDayButton_, &QPushButton::clicked, this, [this] { PreviousDayClicked(); });
+    connect(nextDayButton_, &QPushButton::clicked, this, [this] { NextDayClicked(); });
+    connect(currentHourButton_, &QPushButton::clicked, this, [this] { GoToCurrentHour(); });
+    connect(importButton_, &QPushButton::clicked, this, [this] { ImportButtonClicked(); });
+    connect(surveyButton_, &QPushButton::clicked, this, [this] { SurveyButtonClicked(); });
     for (int i = 0; i < 4; ++i) {
-        connect(Command13[i], &QPushButton::clicked, this, [this, i] { BrowserButtonClicked(i); });
-        connect(Command20[i], &QPushButton::clicked, this, [this, i] { SiteButtonClicked(i); });
+        connect(browserButtons_[i], &QPushButton::clicked, this, [this, i] { BrowserButtonClicked(i); });
+        connect(siteButtons_[i], &QPushButton::clicked, this, [this, i] { SiteButtonClicked(i); });
     }
     for (int i = 0; i < 5; ++i)
-        connect(Command24[i], &QPushButton::clicked, this, [this, i] { FavouriteButtonClicked(i); });
-    connect(Command19, &QPushButton::clicked, this, [this] { EditToggleClicked(); });
-    connect(Command12, &QPushButton::clicked, this, [this] {
+        connect(favouriteButtons_[i], &QPushButton::clicked, this, [this, i] { FavouriteButtonClicked(i); });
+    connect(favouriteEditButton_, &QPushButton::clicked, this, [this] { EditToggleClicked(); });
+    connect(regionsToImportButton_, &QPushButton::clicked, this, [this] {
         browser_.SetFocus();
         dialogs_.ShowRegionSelection(this);
         Activate();
         SyncAddressBox();
     });
-    connect(Command18, &QPushButton::clicked, this, [this] {
+    connect(settingsButton_, &QPushButton::clicked, this, [this] {
         dialogs_.ShowSettings(this);
         Activate();
         SyncAddressBox();
     });
-    connect(Command3, &QPushButton::clicked, this, [this] {
+    connect(deleteButton_, &QPushButton::clicked, this, [this] {
         dialogs_.ShowPageDeletion(this);
         Activate();
         SyncAddressBox();
     });
-    connect(Command7, &QPushButton::clicked, this, [this] { TransferClicked(exportToMedia_); });
-    connect(Command8, &QPushButton::clicked, this, [this] { TransferClicked(importFromMedia_); });
-    connect(CommandSearch, &QPushButton::clicked, this, [this] { SearchClicked(); });
+    connect(exportButton_, &QPushButton::clicked, this, [this] { TransferClicked(exportToMedia_); });
+    connect(mediaImportButton_, &QPushButton::clicked, this, [this] { TransferClicked(importFromMedia_); });
+    connect(searchButton_, &QPushButton::clicked, this, [this] { SearchClicked(); });
 }
 
 // ---- Lifecycle ------------------------------------------------------------------------------------
@@ -276,22 +287,21 @@ bool frmSorenta::Load()
     const WindowPlacement& saved = state_.SavedPlacement();
     const WindowPlacement defaults;
     placed_ = PlaceOnSomeScreen(QPoint(saved.left, saved.top), QPoint(defaults.left, defaults.top), size());
-    for (int slot = 0; slot < kFavouriteCount; ++slot)
-        Command24[slot]->setToolTip(ToQt(state_.FavouriteAt(slot).name));
+    favourites_->ShowNames();
 
     std::error_code error;
     std::filesystem::create_directory(HtmlFolder(programFolder_), error);
     std::filesystem::create_directory(ImageFolder(programFolder_), error);
 
-    List2->clear();
+    regionList_->clear();
     for (RegionIndex index = 1; index <= kRegionCount; ++index)
-        List2->addItem(ToQt(std::string(RegionAt(index).DisplayName)));
-    FitListToWholeRows(List2);
+        regionList_->addItem(ToQt(std::string(RegionAt(index).DisplayName)));
+    FitListToWholeRows(regionList_);
     for (int i = 0; i < 24; ++i)
-        Command6[i]->setText(QString::number(i + 5));
+        hourButtons_[i]->setText(QString::number(i + 5));
 
     if (IsRegionIndex(state_.ChosenRegion()))
-        List2->setCurrentRow(state_.ChosenRegion() - 1);  // raises ChooseRegion
+        regionList_->setCurrentRow(state_.ChosenRegion() - 1);  // raises ChooseRegion
     if (ReadSettingTruth(settings_, SettingKey::DeleteOldAtStart))
         DeleteOldPagesAtStart();
     loadingFlag_ = false;
@@ -321,7 +331,7 @@ void frmSorenta::Activate()
         RefreshDayButtons(clock_.Today());
         GoToCurrentHour();
     } else {
-        Label1->clear();
+        regionNumberLabel_->clear();
         Inform("初めに放送地域を指定してください");
     }
 }
@@ -337,13 +347,13 @@ void frmSorenta::BringToFront()
 
 void frmSorenta::ShowRegionLabels()
 {
-    Label1->setText(QString::number(state_.ChosenRegion()));
-    Label2->setText(ToQt(std::string(RegionAt(state_.ChosenRegion()).DisplayName)));
+    regionNumberLabel_->setText(QString::number(state_.ChosenRegion()));
+    regionNameLabel_->setText(ToQt(std::string(RegionAt(state_.ChosenRegion()).DisplayName)));
 }
 
 void frmSorenta::ChooseRegion()
 {
-    state_.ChooseRegion(List2->row(List2->selectedItems().first()) + 1);
+    state_.ChooseRegion(regionList_->row(regionList_->selectedItems().first()) + 1);
     ShowRegionLabels();
     RefreshDayButtons(clock_.Today());
     GoToCurrentHour();
@@ -392,9 +402,9 @@ bool frmSorenta::FitBrowserToWindow()
     // The address box stretches to the window's right edge but for the search button at its end,
     // the one place of the control rows that no control of the design holds at any width.
     const int addressWidth = width - 7800 - kSearchButtonRoom;
-    PlaceInTwips(Text1, 7440, 960, addressWidth, 495);
-    PlaceInTwips(Label5, 7440, 960, addressWidth, 495);
-    PlaceInTwips(CommandSearch, 7440 + addressWidth + 120, 960, kSearchButtonWidth, 495);
+    PlaceInTwips(addressBox_, 7440, 960, addressWidth, 495);
+    PlaceInTwips(importCaption_, 7440, 960, addressWidth, 495);
+    PlaceInTwips(searchButton_, 7440 + addressWidth + 120, 960, kSearchButtonWidth, 495);
     return true;
 }
 
@@ -437,13 +447,13 @@ void frmSorenta::RefreshDayButtons(const Date& base)
 {
     for (int i = 0; i < 13; ++i) {
         const Date d = DayButtonDate(base, i);
-        Command5[i]->setEnabled(true);
-        Command5[i]->setText(QStringLiteral("%1/%2%3")
+        dayButtons_[i]->setEnabled(true);
+        dayButtons_[i]->setText(QStringLiteral("%1/%2%3")
                                  .arg(d.month, 2, 10, QLatin1Char('0'))
                                  .arg(d.day, 2, 10, QLatin1Char('0'))
                                  .arg(WeekdayText(d)));
         if (!FileExists(HtmlPath(LocalPageName(0, state_.ChosenRegion(), d))))
-            Command5[i]->setEnabled(false);
+            dayButtons_[i]->setEnabled(false);
         dayButtonYears_[static_cast<std::size_t>(i)] = d.year;
     }
     MarkShownDay();
@@ -452,7 +462,7 @@ void frmSorenta::RefreshDayButtons(const Date& base)
 void frmSorenta::DayButtonClicked(int index)
 {
     const std::optional<Date> date =
-        DayButtonCaptionDate(dayButtonYears_[static_cast<std::size_t>(index)], FromQt(Command5[index]->text()));
+        DayButtonCaptionDate(dayButtonYears_[static_cast<std::size_t>(index)], FromQt(dayButtons_[index]->text()));
     state_.ShowDay(date.value_or(state_.ShownDate()));
     ShowStoredPage(state_.ShownPageName(), state_.ShownHour());
     browser_.SetFocus();
@@ -461,7 +471,7 @@ void frmSorenta::DayButtonClicked(int index)
 
 void frmSorenta::HourButtonClicked(int index)
 {
-    const int hour = Command6[index]->text().toInt();
+    const int hour = hourButtons_[index]->text().toInt();
     ShowStoredPage(state_.ShownPageName(), hour);
     state_.ShowHour(hour);
     browser_.SetFocus();
@@ -483,7 +493,7 @@ void frmSorenta::NextDayClicked()
     ShowStoredPage(state_.ShownPageName(), state_.ShownHour());
     browser_.SetFocus();
     if (!FileExists(HtmlPath(state_.ShownPageName())))
-        Text1->setPlainText("データがありません");
+        addressBox_->setPlainText("データがありません");
     ShowDateLabels();
 }
 
@@ -509,7 +519,7 @@ void frmSorenta::ShowStoredPage(const std::string& pageName, int hour)
                                                      IsRegionIndex(region) && RegionHasStoredPages(programFolder_, region));
         browser_.ShowNotice(location, ToQt(notice));
     }
-    Text1->setPlainText(QString());
+    addressBox_->setPlainText(QString());
     MarkShownDay();
 }
 
@@ -518,7 +528,7 @@ void frmSorenta::SyncAddressBox()
     if (importState_ == ImportState::Idle)
         setWindowTitle(kProgramTitle);
     const QString address = browser_.LocationURL();
-    Text1->setPlainText(address);
+    addressBox_->setPlainText(address);
     if (address.contains(QStringLiteral("#L")))
         ShowDateLabels();
 }
@@ -526,16 +536,16 @@ void frmSorenta::SyncAddressBox()
 void frmSorenta::ShowDateLabels()
 {
     const Date d = state_.LabelDate();
-    Label4->setText(DateText(d));
-    Label6->setText("(" + WeekdayText(d) + ")");
+    dateLabel_->setText(DateText(d));
+    weekdayLabel_->setText("(" + WeekdayText(d) + ")");
 }
 
 void frmSorenta::MarkShownDay()
 {
     for (int i = 0; i < 13; ++i) {
         const std::optional<Date> date =
-            DayButtonCaptionDate(dayButtonYears_[static_cast<std::size_t>(i)], FromQt(Command5[i]->text()));
-        Command5[i]->setChecked(date && *date == state_.ShownDate());
+            DayButtonCaptionDate(dayButtonYears_[static_cast<std::size_t>(i)], FromQt(dayButtons_[i]->text()));
+        dayButtons_[i]->setChecked(date && *date == state_.ShownDate());
     }
 }
 
@@ -550,7 +560,7 @@ void frmSorenta::EnterBusyMode()
 void frmSorenta::LeaveBusyMode()
 {
     for (QWidget* control : busyControls_) {
-        if (std::find(Command5.begin(), Command5.end(), control) == Command5.end())
+        if (std::find(dayButtons_.begin(), dayButtons_.end(), control) == dayButtons_.end())
             control->setEnabled(true);
     }
     RefreshDayButtons(clock_.Today());
@@ -561,10 +571,9 @@ void frmSorenta::ImportButtonClicked()
     // In the stopping state the caption already reads "取込む"; the run must end first.
     if (importState_ == ImportState::Stopping)
         return;
-    if (Command1->text() != kImportCaption) {
-        Command1->setText(kImportCaption);
-        Text1->show();
-        Label5->hide();
+    if (importButton_->text() != kImportCaption) {
+        importButton_->setText(kImportCaption);
+        banner_->HideCaption();
         work_.RequestStop();
         importState_ = ImportState::Stopping;
         SyncAddressBox();
@@ -574,15 +583,11 @@ void frmSorenta::ImportButtonClicked()
         Inform("まず地域を指定してください");
         return;
     }
-    Command1->setText(kStopCaption);
-    progress_ = ImportProgress{};
-    Label3->clear();
-    Label3->show();
+    importButton_->setText(kStopCaption);
+    banner_->Begin();
     setCursor(Qt::WaitCursor);
     EnterBusyMode();
-    Command1->setEnabled(true);
-    Text1->hide();
-    Label5->show();
+    importButton_->setEnabled(true);
     importState_ = ImportState::Running;
     const RegionIndex region = state_.ChosenRegion();
     work_.StartingImport();
@@ -592,23 +597,13 @@ void frmSorenta::ImportButtonClicked()
             return work_.Import(
                 region,
                 [this](const std::string& caption) {
-                    AsyncTask::Deliver(this, [this, text = ToQt(caption)] { Label5->setText(text); });
+                    AsyncTask::Deliver(this, [this, text = ToQt(caption)] { banner_->ShowCaption(text); });
                 },
                 [this](const ImportProgress& progress) {
-                    AsyncTask::Deliver(this, [this, progress] { ShowImportProgress(progress); });
+                    AsyncTask::Deliver(this, [this, progress] { banner_->ShowProgress(progress); });
                 });
         },
         [this](const std::string& failure) { FinishImport(failure); });
-}
-
-void frmSorenta::ShowImportProgress(const ImportProgress& progress)
-{
-    progress_ = progress;
-    const QString text = ToQt(ImportProgressText(progress));
-    Label3->setText(text);
-    // The banner grows for a long region name or a run over many regions, never shrinks.
-    Label3->resize(std::max(TwipsToPixels(4215), Label3->sizeHint().width()), Label3->height());
-    setWindowTitle(kProgramTitle + QStringLiteral(" - ") + text);
 }
 
 void frmSorenta::FinishImport(const std::string& failureMessage)
@@ -618,20 +613,12 @@ void frmSorenta::FinishImport(const std::string& failureMessage)
     RefreshDayButtons(clock_.Today());
     GoToCurrentHour();
     LeaveBusyMode();
-    Label3->hide();
-    Command1->setText(kImportCaption);
-    Text1->show();
-    Label5->hide();
+    importButton_->setText(kImportCaption);
     SyncAddressBox();
     importState_ = ImportState::Idle;
-    // The end shows in the title until the next command.
-    if (failureMessage.empty()) {
-        setWindowTitle(kProgramTitle + QStringLiteral(" - ") + (stopped ? QStringLiteral("取込み中止") : QStringLiteral("取込み完了"))
-                       + QStringLiteral(" (%1ページ)").arg(progress_.pagesWritten));
-    } else {
-        setWindowTitle(kProgramTitle);
+    banner_->End(stopped, !failureMessage.empty());
+    if (!failureMessage.empty())
         Inform(failureMessage);
-    }
     emit importRunEnded();
     AfterWorkEnded();
 }
@@ -646,7 +633,7 @@ void frmSorenta::SurveyButtonClicked()
         this,
         [this, region] {
             return work_.Survey(region, [this](const std::string& progress) {
-                AsyncTask::Deliver(this, [this, text = ToQt(progress)] { Text1->setPlainText(text); });
+                AsyncTask::Deliver(this, [this, text = ToQt(progress)] { addressBox_->setPlainText(text); });
             });
         },
         [this](const ImportAndSurvey::SurveyOutcome& outcome) { FinishSurvey(outcome); });
@@ -660,7 +647,7 @@ void frmSorenta::FinishSurvey(const ImportAndSurvey::SurveyOutcome& outcome)
     if (outcome.failed)
         Inform(outcome.text);
     else
-        Text1->setPlainText(ToQt(outcome.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        addressBox_->setPlainText(ToQt(outcome.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     emit surveyEnded();
     AfterWorkEnded();
 }
@@ -686,12 +673,12 @@ void frmSorenta::BrowserButtonClicked(int index)
         browser_.Navigate2(ToQt(HtmlFolder(programFolder_).string()) + "/");
         break;
     default:
-        browser_.Navigate2(Text1->toPlainText());
+        browser_.Navigate2(addressBox_->toPlainText());
         break;
     }
     browser_.SetFocus();
-    Label4->clear();
-    Label6->clear();
+    dateLabel_->clear();
+    weekdayLabel_->clear();
     SyncAddressBox();
 }
 
@@ -717,41 +704,21 @@ void frmSorenta::SiteButtonClicked(int index)
 
 void frmSorenta::EditToggleClicked()
 {
-    if (Command19->text() == kEditCaption) {
-        Command19->setText(kEndEditCaption);
-        EnterBusyMode();
-        Command19->setEnabled(true);
-        for (QPushButton* favourite : Command24)
-            favourite->setEnabled(true);
-    } else {
-        Command19->setText(kEditCaption);
-        LeaveBusyMode();
-    }
+    favourites_->ToggleClicked();
     browser_.SetFocus();
     SyncAddressBox();
 }
 
 void frmSorenta::FavouriteButtonClicked(int index)
 {
-    Favourite& favourite = state_.FavouriteAt(index);
-    if (Command19->text() == kEndEditCaption) {
-        favourite.address = FromQt(browser_.LocationURL());
-        // No page shown: the slot is emptied, name and all.
-        const QString name = favourite.address.empty() ? QString() : browser_.LocationName();
-        favourite.name = FromQt(name);
-        Command24[index]->setToolTip(name);
-        boxes_.Inform(this, QStringLiteral("「") + name + QStringLiteral("」\r\nを登録しました"));
-        EditToggleClicked();
-    } else if (!favourite.address.empty()) {
-        browser_.Navigate2(ToQt(favourite.address));
-    }
+    favourites_->ButtonClicked(index);
     browser_.SetFocus();
     SyncAddressBox();
 }
 
 void frmSorenta::NavigateToAddressBox()
 {
-    const QString text = Text1->toPlainText();
+    const QString text = addressBox_->toPlainText();
     if (text.contains(QStringLiteral("WWW")) || text.contains(QStringLiteral("www")))
         browser_.Navigate(text);
 }
@@ -773,7 +740,7 @@ bool frmSorenta::eventFilter(QObject* watched, QEvent* event)
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
                 NavigateToAddressBox();
         }
-    } else if (event->type() == QEvent::FocusOut && watched == Text1) {
+    } else if (event->type() == QEvent::FocusOut && watched == addressBox_) {
         // Only a move of the focus inside the window counts, not a switch to another window.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
@@ -788,32 +755,22 @@ void frmSorenta::TransferClicked(const MediaTransfer& transfer)
 {
     browser_.SetFocus();
     EnterBusyMode();
-    ++transferDepth_;
-    transfer(programFolder_, settings_, state_.Folders(), *this);
-    --transferDepth_;
+    transfer_->Run(transfer, state_.Folders());
     LeaveBusyMode();
     GoToCurrentHour();
     SyncAddressBox();
     AfterWorkEnded();
 }
 
-std::string frmSorenta::ChooseFolder(const std::string& prompt, const std::string& startFolder)
-{
-    return dialogs_.ChooseFolder(prompt, startFolder);
-}
-
-void frmSorenta::ShowMessage(const std::string& text) { Inform(text); }
-
-void frmSorenta::RunWork(const std::function<void()>& work)
-{
-    // The handler waits here while the work runs, and the window keeps painting.
-    AsyncTask::RunAndWait(work);
-}
-
 void frmSorenta::StoreChanged()
 {
     RefreshDayButtons(clock_.Today());
     GoToCurrentHour();
+}
+
+bool frmSorenta::WorkRunning() const
+{
+    return importState_ != ImportState::Idle || surveyRunning_ || transfer_->Running();
 }
 
 std::array<std::string, kFavouriteCount> frmSorenta::FavouriteAddresses() const
@@ -845,8 +802,8 @@ void frmSorenta::ShowSearchHit(const SearchHit& hit, const std::string& text)
         return;
     if (hit.region != state_.ChosenRegion()) {
         // The region list shows the hit's region without the jump to the present hour of a choice.
-        const QSignalBlocker quiet(List2);
-        List2->setCurrentRow(hit.region - 1);
+        const QSignalBlocker quiet(regionList_);
+        regionList_->setCurrentRow(hit.region - 1);
         state_.ChooseRegion(hit.region);
         ShowRegionLabels();
         RefreshDayButtons(clock_.Today());

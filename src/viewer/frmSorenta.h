@@ -8,11 +8,9 @@
 #include "qtkit/MessageBoxes.h"
 #include "qtkit/RunningInstance.h"
 #include "qtkit/ScreenPlace.h"
-#include "store/MediaExport.h"
-#include "store/MediaImport.h"
-#include "store/MediaTransferUi.h"
 #include "store/StoreSearch.h"
 #include "viewer/ImportAndSurvey.h"
+#include "viewer/StoreTransfer.h"
 #include "viewer/ViewerDialogs.h"
 #include "viewer/WebBrowser.h"
 
@@ -32,12 +30,9 @@ class QPushButton;
 
 namespace sorenta {
 
+class FavouriteButtons;
+class ImportBanner;
 class frmSearch;
-
-// The export to or the import from removable media, run with the window as its UI.
-using MediaTransfer = std::function<MediaTransferOutcome(const std::filesystem::path& programFolder,
-                                                         const SettingsFile& settings, RememberedFolders& folders,
-                                                         MediaTransferUi& ui)>;
 
 // What the main window is given: the program folder and everything it talks to.
 struct ViewerContext {
@@ -55,8 +50,10 @@ struct ViewerContext {
 };
 
 // The program's one lasting window: the stored listings by day and hour, the browser toolbar,
-// favourites, and the buttons of the import, the survey and the store transfer.
-class frmSorenta final : public QWidget, private MediaTransferUi {
+// favourites, and the buttons of the import, the survey and the store transfer. It places the
+// controls and connects them; what a control sets going that is not the window's own lives in a
+// file of its own (ImportBanner, FavouriteButtons, StoreTransfer).
+class frmSorenta final : public QWidget {
     Q_OBJECT
 
 public:
@@ -94,7 +91,7 @@ public:
     const std::string& ShownPageName() const { return state_.ShownPageName(); }
     const sorenta::RememberedFolders& RememberedFolders() const { return state_.Folders(); }
     std::array<std::string, kFavouriteCount> FavouriteAddresses() const;
-    bool WorkRunning() const { return importState_ != ImportState::Idle || surveyRunning_ || transferDepth_ > 0; }
+    bool WorkRunning() const;
 
 signals:
     // The import run has ended and the window is idle again.
@@ -129,8 +126,6 @@ private:
     void NextDayClicked();
     void ImportButtonClicked();
     void FinishImport(const std::string& failureMessage);
-    // How far the run has come, in the banner and the window title.
-    void ShowImportProgress(const ImportProgress& progress);
     void SurveyButtonClicked();
     void FinishSurvey(const ImportAndSurvey::SurveyOutcome& outcome);
     void BrowserButtonClicked(int index);
@@ -139,11 +134,8 @@ private:
     void FavouriteButtonClicked(int index);
     void NavigateToAddressBox();
     void TransferClicked(const MediaTransfer& transfer);
-    // The window as the store transfer's UI: the folder picker, messages, work off the UI thread.
-    std::string ChooseFolder(const std::string& prompt, const std::string& startFolder) override;
-    void ShowMessage(const std::string& text) override;
-    void RunWork(const std::function<void()>& work) override;
-    void StoreChanged() override;
+    // A transfer changed the stored pages.
+    void StoreChanged();
     void AfterWorkEnded();
     void SearchClicked();
 
@@ -171,45 +163,46 @@ private:
     bool loadingFlag_ = false;
 
     ImportState importState_ = ImportState::Idle;
-    // The last progress of the running (or last) import.
-    ImportProgress progress_;
     bool surveyRunning_ = false;
-    int transferDepth_ = 0;
     bool closePending_ = false;
     bool unloaded_ = false;
     // The running import or survey, waited for before the window goes.
     QFuture<void> running_;
 
-    // Controls.
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
-    std::array<QPushButton*, 13> Command5{};
-    std::array<QPushButton*, 24> Command6{};
-    QPushButton* Command7 = nullptr;
-    QPushButton* Command8 = nullptr;
-    QPushButton* Command9 = nullptr;
-    QPushButton* Command12 = nullptr;
-    std::array<QPushButton*, 4> Command13{};
-    QPushButton* Command14 = nullptr;
-    QPushButton* Command18 = nullptr;
-    QPushButton* Command19 = nullptr;
-    std::array<QPushButton*, 4> Command20{};
-    std::array<QPushButton*, 5> Command24{};
-    QListWidget* List2 = nullptr;
-    QListWidget* List3 = nullptr;
-    QListWidget* List4 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QTextEdit* Text1 = nullptr;
+    // Controls; each keeps the design's name as its object name (in brackets).
+    QPushButton* importButton_ = nullptr;            // Command1 "取込む" / "中止"
+    QPushButton* previousDayButton_ = nullptr;       // Command2 "<"
+    QPushButton* deleteButton_ = nullptr;            // Command3 "消去"
+    QPushButton* surveyButton_ = nullptr;            // Command4 "調査"
+    std::array<QPushButton*, 13> dayButtons_{};      // Command5 0..12
+    std::array<QPushButton*, 24> hourButtons_{};     // Command6 0..23
+    QPushButton* exportButton_ = nullptr;            // Command7 "書"
+    QPushButton* mediaImportButton_ = nullptr;       // Command8 "読"
+    QPushButton* nextDayButton_ = nullptr;           // Command9 ">"
+    QPushButton* regionsToImportButton_ = nullptr;   // Command12 "取込地域"
+    std::array<QPushButton*, 4> browserButtons_{};   // Command13 "<", ">", "HTML", "移動"
+    QPushButton* currentHourButton_ = nullptr;       // Command14 "現在"
+    QPushButton* settingsButton_ = nullptr;          // Command18 "設定"
+    QPushButton* favouriteEditButton_ = nullptr;     // Command19 "変更" / "終了"
+    std::array<QPushButton*, 4> siteButtons_{};      // Command20 "Home", "更新", "天気", "週天"
+    std::array<QPushButton*, 5> favouriteButtons_{}; // Command24 "1" .. "5"
+    QListWidget* regionList_ = nullptr;              // List2
+    QListWidget* scratchList_ = nullptr;             // List3, hidden
+    QListWidget* scratchDateList_ = nullptr;         // List4, hidden
+    QLabel* regionNumberLabel_ = nullptr;            // Label1
+    QLabel* regionNameLabel_ = nullptr;              // Label2
+    QLabel* importBanner_ = nullptr;                 // Label3, shown during an import
+    QLabel* dateLabel_ = nullptr;                    // Label4
+    QLabel* importCaption_ = nullptr;                // Label5, over the address box during an import
+    QLabel* weekdayLabel_ = nullptr;                 // Label6
+    QTextEdit* addressBox_ = nullptr;                // Text1
     // Beside the address box, where the design has no control: opens the search window.
-    QPushButton* CommandSearch = nullptr;
+    QPushButton* searchButton_ = nullptr;            // CommandSearch
     frmSearch* search_ = nullptr;
+
+    std::unique_ptr<ImportBanner> banner_;
+    std::unique_ptr<FavouriteButtons> favourites_;
+    std::unique_ptr<StoreTransfer> transfer_;
     // The controls of busy mode, in the order they are disabled and enabled again.
     std::vector<QWidget*> busyControls_;
 };
