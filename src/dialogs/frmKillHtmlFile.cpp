@@ -49,42 +49,42 @@ frmKillHtmlFile::frmKillHtmlFile(std::filesystem::path programFolder, const Cloc
         option->setObjectName(QStringLiteral("Option1_%1").arg(place.index));
         PlaceInTwips(option, 120, place.top, place.width, 255);
         FitCaption(option);
-        Option1[static_cast<std::size_t>(place.index)] = option;
+        deleteOptions_[static_cast<std::size_t>(place.index)] = option;
         connect(option, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked)
                 OptionClicked();
         });
     }
 
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    PlaceInTwips(List1, 120, 1200, 1695, 960);
+    dateList_ = new QListWidget(this);
+    dateList_->setObjectName(QStringLiteral("List1"));
+    dateList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    PlaceInTwips(dateList_, 120, 1200, 1695, 960);
 
-    Command1 = new QPushButton(QStringLiteral("削除実行"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setAutoDefault(false);
-    PlaceInTwips(Command1, 1920, 1200, 1095, 495);
+    deleteButton_ = new QPushButton(QStringLiteral("削除実行"), this);
+    deleteButton_->setObjectName(QStringLiteral("Command1"));
+    deleteButton_->setAutoDefault(false);
+    PlaceInTwips(deleteButton_, 1920, 1200, 1095, 495);
 
-    Command2 = new QPushButton(QStringLiteral("キャンセル"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setAutoDefault(false);
-    PlaceInTwips(Command2, 1920, 1800, 1095, 375);
+    cancelButton_ = new QPushButton(QStringLiteral("キャンセル"), this);
+    cancelButton_->setObjectName(QStringLiteral("Command2"));
+    cancelButton_->setAutoDefault(false);
+    PlaceInTwips(cancelButton_, 1920, 1800, 1095, 375);
 
-    List2 = new QListWidget(this);
-    List2->setObjectName(QStringLiteral("List2"));
-    PlaceInTwips(List2, 1920, 1440, 1095, 420);
-    List2->hide();
+    fileNameList_ = new QListWidget(this);
+    fileNameList_->setObjectName(QStringLiteral("List2"));
+    PlaceInTwips(fileNameList_, 1920, 1440, 1095, 420);
+    fileNameList_->hide();
 
-    setTabOrder(Option1[1], Option1[0]);
-    setTabOrder(Option1[0], Option1[2]);
-    setTabOrder(Option1[2], List1);
-    setTabOrder(List1, Command1);
-    setTabOrder(Command1, Command2);
-    setTabOrder(Command2, List2);
+    setTabOrder(deleteOptions_[1], deleteOptions_[0]);
+    setTabOrder(deleteOptions_[0], deleteOptions_[2]);
+    setTabOrder(deleteOptions_[2], dateList_);
+    setTabOrder(dateList_, deleteButton_);
+    setTabOrder(deleteButton_, cancelButton_);
+    setTabOrder(cancelButton_, fileNameList_);
 
-    connect(Command1, &QPushButton::clicked, this, &frmKillHtmlFile::Command1Clicked);
-    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(deleteButton_, &QPushButton::clicked, this, &frmKillHtmlFile::DeleteClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 
     const QSize around = ClientSizeAroundControls(this, 120);
     setFixedSize(std::max(TwipsToPixels(kClientWidth), around.width()),
@@ -94,14 +94,14 @@ frmKillHtmlFile::frmKillHtmlFile(std::filesystem::path programFolder, const Cloc
 
 void frmKillHtmlFile::Load()
 {
-    List1->clear();
-    List2->clear();
+    dateList_->clear();
+    fileNameList_->clear();
     StoredPages pages = ListStoredPages(programFolder_);
     for (const std::string& date : pages.dates)
-        List1->addItem(QString::fromStdString(date));
+        dateList_->addItem(QString::fromStdString(date));
     fileNames_ = std::move(pages.fileNames);
     for (const std::string& name : fileNames_)
-        List2->addItem(QString::fromStdString(name));
+        fileNameList_->addItem(QString::fromStdString(name));
 }
 
 void frmKillHtmlFile::showEvent(QShowEvent* event)
@@ -116,8 +116,8 @@ void frmKillHtmlFile::showEvent(QShowEvent* event)
         move(frame.topLeft());
     }
     // The first option takes the focus, and an option that takes the focus is chosen.
-    Option1[1]->setFocus();
-    Option1[1]->setChecked(true);
+    deleteOptions_[1]->setFocus();
+    deleteOptions_[1]->setChecked(true);
     // Once the dialog runs: with nothing to list it says so and closes.
     QTimer::singleShot(0, this, &frmKillHtmlFile::Activate);
 }
@@ -132,24 +132,24 @@ void frmKillHtmlFile::Activate()
 
 void frmKillHtmlFile::OptionClicked()
 {
-    List1->setVisible(Option1[2]->isChecked());
-    Command1->setFocus();
+    dateList_->setVisible(deleteOptions_[2]->isChecked());
+    deleteButton_->setFocus();
 }
 
-void frmKillHtmlFile::Command1Clicked()
+void frmKillHtmlFile::DeleteClicked()
 {
     const Date today = clock_.Today();
-    if (Option1[0]->isChecked()) {
+    if (deleteOptions_[0]->isChecked()) {
         if (!boxes_.AskYesNo(this, QStringLiteral("全てを消去します")))
             return;
         DeleteListedPages(programFolder_, fileNames_, LastDeletedDate(DeletionRule::All, today, today));
-    } else if (Option1[1]->isChecked()) {
+    } else if (deleteOptions_[1]->isChecked()) {
         const std::optional<Date> last = LastDeletedDate(DeletionRule::BeforeYesterday, today, today);
         if (!boxes_.AskYesNo(this, QString::fromStdString(last->ToText()) + QStringLiteral("以前を消去します")))
             return;
         DeleteListedPages(programFolder_, fileNames_, last);
-    } else if (Option1[2]->isChecked()) {
-        const QListWidgetItem* item = List1->currentItem();
+    } else if (deleteOptions_[2]->isChecked()) {
+        const QListWidgetItem* item = dateList_->currentItem();
         const std::optional<Date> chosen =
             item != nullptr && item->isSelected() ? ParseDate(item->text().toStdString()) : std::nullopt;
         if (!chosen) {

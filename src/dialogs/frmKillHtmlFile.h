@@ -24,13 +24,6 @@ public:
     frmKillHtmlFile(std::filesystem::path programFolder, const Clock& clock, MessageBoxes& boxes,
                     QWidget* parent = nullptr);
 
-    // 0 "全てを削除する", 1 "一昨日(おととい)以前を削除する", 2 "指定日以前を削除する".
-    std::array<QRadioButton*, 3> Option1{};
-    QListWidget* List1 = nullptr;  // the distinct page dates, sorted
-    QListWidget* List2 = nullptr;  // hidden: every file name of the html folder
-    QPushButton* Command1 = nullptr;  // "削除実行"
-    QPushButton* Command2 = nullptr;  // "キャンセル"
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -38,12 +31,20 @@ private:
     void Load();
     void Activate();
     void OptionClicked();
-    void Command1Clicked();
+    void DeleteClicked();
+
+    // The controls; each keeps the design's name as its object name (in brackets).
+    // Option1 0 "全てを削除する", 1 "一昨日(おととい)以前を削除する", 2 "指定日以前を削除する".
+    std::array<QRadioButton*, 3> deleteOptions_{};
+    QListWidget* dateList_ = nullptr;      // List1: the distinct page dates, sorted
+    QListWidget* fileNameList_ = nullptr;  // List2, hidden: every file name of the html folder
+    QPushButton* deleteButton_ = nullptr;  // Command1 "削除実行"
+    QPushButton* cancelButton_ = nullptr;  // Command2 "キャンセル"
 
     std::filesystem::path programFolder_;
     const Clock& clock_;
     MessageBoxes& boxes_;
-    // The names as the folder gave them (List2 shows them as text).
+    // The names as the folder gave them (fileNameList_ shows them as text).
     std::vector<std::string> fileNames_;
     bool activated_ = false;
 };

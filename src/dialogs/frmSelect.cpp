@@ -42,21 +42,21 @@ frmSelect::frmSelect(const SettingsFile& settings, QWidget* parent) : QDialog(pa
                    Qt::WindowCloseButtonHint);
     setFont(JapaneseUiFont(9));
 
-    Command3 = MakeButton(this, "Command3", QStringLiteral("設定保存後入力終了"), 120, 120, 1815, 375);
-    Command1 = MakeButton(this, "Command1", QStringLiteral("全て選択"), 120, 600, 855, 375);
-    Command2 = MakeButton(this, "Command2", QStringLiteral("全て解除"), 1080, 600, 855, 375);
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    PlaceInTwips(List1, 120, 1080, kOuterWidth - kListWidthLess, kDesignOuterHeight - kListHeightLess);
+    saveButton_ = MakeButton(this, "Command3", QStringLiteral("設定保存後入力終了"), 120, 120, 1815, 375);
+    tickAllButton_ = MakeButton(this, "Command1", QStringLiteral("全て選択"), 120, 600, 855, 375);
+    untickAllButton_ = MakeButton(this, "Command2", QStringLiteral("全て解除"), 1080, 600, 855, 375);
+    regionList_ = new QListWidget(this);
+    regionList_->setObjectName(QStringLiteral("List1"));
+    regionList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    PlaceInTwips(regionList_, 120, 1080, kOuterWidth - kListWidthLess, kDesignOuterHeight - kListHeightLess);
 
-    setTabOrder(Command3, Command1);
-    setTabOrder(Command1, Command2);
-    setTabOrder(Command2, List1);
+    setTabOrder(saveButton_, tickAllButton_);
+    setTabOrder(tickAllButton_, untickAllButton_);
+    setTabOrder(untickAllButton_, regionList_);
 
-    connect(Command1, &QPushButton::clicked, this, [this] { SetAllTicks(true); });
-    connect(Command2, &QPushButton::clicked, this, [this] { SetAllTicks(false); });
-    connect(Command3, &QPushButton::clicked, this, &frmSelect::Command3Clicked);
+    connect(tickAllButton_, &QPushButton::clicked, this, [this] { SetAllTicks(true); });
+    connect(untickAllButton_, &QPushButton::clicked, this, [this] { SetAllTicks(false); });
+    connect(saveButton_, &QPushButton::clicked, this, &frmSelect::SaveClicked);
 
     const QSize client = ClientSizeForOuterTwips(this, kOuterWidth, kDesignOuterHeight);
     setMinimumSize(client.width(), 0);
@@ -72,28 +72,28 @@ void frmSelect::Load()
         const Region& region = RegionAt(static_cast<RegionIndex>(i + 1));
         regions_[i] = {std::string(region.DisplayName), std::string(region.SiteCode)};
     }
-    List1->clear();
+    regionList_->clear();
     for (const RegionRow& row : regions_) {
-        auto* item = new QListWidgetItem(QString::fromStdString(row.displayName), List1);
+        auto* item = new QListWidgetItem(QString::fromStdString(row.displayName), regionList_);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
     for (int i = kRegionCount - 1; i >= 0; --i) {
         const bool ticked = ReadRegionTicked(settings_, static_cast<RegionIndex>(i + 1));
-        List1->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+        regionList_->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     }
 }
 
 void frmSelect::SetAllTicks(bool ticked)
 {
-    for (int i = List1->count() - 1; i >= 0; --i)
-        List1->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    for (int i = regionList_->count() - 1; i >= 0; --i)
+        regionList_->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
 }
 
-void frmSelect::Command3Clicked()
+void frmSelect::SaveClicked()
 {
     for (int i = 0; i < kRegionCount; ++i) {
-        const bool ticked = List1->item(i)->checkState() == Qt::Checked;
+        const bool ticked = regionList_->item(i)->checkState() == Qt::Checked;
         WriteRegionMarked(settings_, static_cast<RegionIndex>(i + 1), ticked);
     }
     accept();
@@ -136,8 +136,8 @@ void frmSelect::resizeEvent(QResizeEvent* event)
     const QSize extra = FrameExtra(this);
     const int outerWidth = width() + extra.width();
     const int outerHeight = height() + extra.height();
-    const QRect place = List1->geometry();
-    List1->setGeometry(place.x(), place.y(), std::max(0, outerWidth - TwipsToPixels(kListWidthLess)),
+    const QRect place = regionList_->geometry();
+    regionList_->setGeometry(place.x(), place.y(), std::max(0, outerWidth - TwipsToPixels(kListWidthLess)),
                        std::max(0, outerHeight - TwipsToPixels(kListHeightLess)));
 }
 

@@ -20,11 +20,6 @@ class frmSelect final : public QDialog {
 public:
     explicit frmSelect(const SettingsFile& settings, QWidget* parent = nullptr);
 
-    QPushButton* Command3 = nullptr;  // "設定保存後入力終了"
-    QPushButton* Command1 = nullptr;  // "全て選択"
-    QPushButton* Command2 = nullptr;  // "全て解除"
-    QListWidget* List1 = nullptr;     // entry i is region i + 1
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -38,8 +33,14 @@ private:
 
     void Load();
     void SetAllTicks(bool ticked);
-    void Command3Clicked();
+    void SaveClicked();
     void FitToOuterSize();
+
+    // The controls; each keeps the design's name as its object name (in brackets).
+    QPushButton* saveButton_ = nullptr;       // Command3 "設定保存後入力終了"
+    QPushButton* tickAllButton_ = nullptr;    // Command1 "全て選択"
+    QPushButton* untickAllButton_ = nullptr;  // Command2 "全て解除"
+    QListWidget* regionList_ = nullptr;       // List1: entry i is region i + 1
 
     SettingsFile settings_;
     std::array<RegionRow, kRegionCount> regions_;

@@ -41,25 +41,6 @@ QCheckBox* MakeBox(QWidget* parent, const char* name, const QString& caption, in
     return box;
 }
 
-// A box shows what the key's reader makes of the value ("check6" counts when non-zero, the others only
-// when exactly 1), so a hand-edited value is shown, and saved, as the program acts on it.
-struct OptionBox {
-    QCheckBox* box;
-    SettingKey key;
-};
-
-// Each box with its key, in the order check1 .. check8, the order they are read and written in.
-std::array<OptionBox, 7> OptionBoxesOf(const frmSet& dialog)
-{
-    return {{{dialog.Check1, SettingKey::SkipBeforeYesterday},
-             {dialog.Check2, SettingKey::DesktopShortcut},
-             {dialog.Check3, SettingKey::KeepStoredDays},
-             {dialog.Check4, SettingKey::ImportAtPcStart},
-             {dialog.Check5, SettingKey::DeleteOldAtStart},
-             {dialog.Check6, SettingKey::CompressTransfer},
-             {dialog.Check8, SettingKey::IepgAddress}}};
-}
-
 QLineEdit* MakeAddressField(QWidget* parent, QLabel*& label, const char* labelName, const char* name,
                             const QString& caption, int top)
 {
@@ -79,6 +60,24 @@ std::string FieldText(const QLineEdit* field) { return field->text().trimmed().t
 
 }  // namespace
 
+// A box shows what the key's reader makes of the value ("check6" counts when non-zero, the others only
+// when exactly 1), so a hand-edited value is shown, and saved, as the program acts on it.
+struct frmSet::OptionBox {
+    QCheckBox* box;
+    SettingKey key;
+};
+
+std::array<frmSet::OptionBox, 7> frmSet::OptionBoxes() const
+{
+    return {{{skipBeforeYesterdayBox_, SettingKey::SkipBeforeYesterday},
+             {desktopShortcutBox_, SettingKey::DesktopShortcut},
+             {keepStoredDaysBox_, SettingKey::KeepStoredDays},
+             {importAtPcStartBox_, SettingKey::ImportAtPcStart},
+             {deleteOldAtStartBox_, SettingKey::DeleteOldAtStart},
+             {compressTransferBox_, SettingKey::CompressTransfer},
+             {iepgAddressBox_, SettingKey::IepgAddress}}};
+}
+
 frmSet::frmSet(const SettingsFile& settings, std::function<bool()> archiverAvailable, MessageBoxes& boxes,
                QWidget* parent)
     : QDialog(parent), settings_(settings), archiverAvailable_(std::move(archiverAvailable)), boxes_(boxes)
@@ -89,36 +88,36 @@ frmSet::frmSet(const SettingsFile& settings, std::function<bool()> archiverAvail
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(JapaneseUiFont(9));
 
-    Check1 = MakeBox(this, "Check1", QStringLiteral("一昨日(おととい)以前は取込まない"), 120, 120, 3135, 180);
-    Check5 = MakeBox(this, "Check5", QStringLiteral("起動時に一昨日(おととい)以前を削除する"), 360, 480, 3495, 255);
-    Check3 = MakeBox(this, "Check3", QStringLiteral("既存データは取込まない"), 120, 960, 2295, 255);
-    Check6 = MakeBox(this, "Check6", QStringLiteral("読み書きデータを圧縮する"), 120, 1320, 2415, 255);
-    Check8 = MakeBox(this, "Check8", QStringLiteral("iEPGで取込む"), 120, 1680, 1455, 255);
-    Check2 = MakeBox(this, "Check2", QStringLiteral("デスクシップにショートカットを作成する"), 120, 3240, 3255, 255);
-    Check4 = MakeBox(this, "Check4", QStringLiteral("PC起動時に取込む"), 120, 3600, 1815, 255);
-    Check2->hide();
-    Check4->hide();
-    Check5->setEnabled(false);
+    skipBeforeYesterdayBox_ = MakeBox(this, "Check1", QStringLiteral("一昨日(おととい)以前は取込まない"), 120, 120, 3135, 180);
+    deleteOldAtStartBox_ = MakeBox(this, "Check5", QStringLiteral("起動時に一昨日(おととい)以前を削除する"), 360, 480, 3495, 255);
+    keepStoredDaysBox_ = MakeBox(this, "Check3", QStringLiteral("既存データは取込まない"), 120, 960, 2295, 255);
+    compressTransferBox_ = MakeBox(this, "Check6", QStringLiteral("読み書きデータを圧縮する"), 120, 1320, 2415, 255);
+    iepgAddressBox_ = MakeBox(this, "Check8", QStringLiteral("iEPGで取込む"), 120, 1680, 1455, 255);
+    desktopShortcutBox_ = MakeBox(this, "Check2", QStringLiteral("デスクシップにショートカットを作成する"), 120, 3240, 3255, 255);
+    importAtPcStartBox_ = MakeBox(this, "Check4", QStringLiteral("PC起動時に取込む"), 120, 3600, 1815, 255);
+    desktopShortcutBox_->hide();
+    importAtPcStartBox_->hide();
+    deleteOldAtStartBox_->setEnabled(false);
 
-    Command1 = new QPushButton(QStringLiteral("終了"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setAutoDefault(false);
-    PlaceInTwips(Command1, 2880, 1560, 975, 375);
+    closeButton_ = new QPushButton(QStringLiteral("終了"), this);
+    closeButton_->setObjectName(QStringLiteral("Command1"));
+    closeButton_->setAutoDefault(false);
+    PlaceInTwips(closeButton_, 2880, 1560, 975, 375);
 
-    Text1 = MakeAddressField(this, Label1, "Label1", "Text1", QStringLiteral("番組表サイト"), 2040);
-    Text2 = MakeAddressField(this, Label2, "Label2", "Text2", QStringLiteral("天気サイト"), 2400);
+    listingsSiteField_ = MakeAddressField(this, listingsSiteLabel_, "Label1", "Text1", QStringLiteral("番組表サイト"), 2040);
+    weatherSiteField_ = MakeAddressField(this, weatherSiteLabel_, "Label2", "Text2", QStringLiteral("天気サイト"), 2400);
 
-    setTabOrder(Check1, Check5);
-    setTabOrder(Check5, Check3);
-    setTabOrder(Check3, Check6);
-    setTabOrder(Check6, Check8);
-    setTabOrder(Check8, Text1);
-    setTabOrder(Text1, Text2);
-    setTabOrder(Text2, Command1);
+    setTabOrder(skipBeforeYesterdayBox_, deleteOldAtStartBox_);
+    setTabOrder(deleteOldAtStartBox_, keepStoredDaysBox_);
+    setTabOrder(keepStoredDaysBox_, compressTransferBox_);
+    setTabOrder(compressTransferBox_, iepgAddressBox_);
+    setTabOrder(iepgAddressBox_, listingsSiteField_);
+    setTabOrder(listingsSiteField_, weatherSiteField_);
+    setTabOrder(weatherSiteField_, closeButton_);
 
-    connect(Check1, &QCheckBox::toggled, this, &frmSet::Check1Changed);
-    connect(Check6, &QCheckBox::toggled, this, &frmSet::Check6Changed);
-    connect(Command1, &QPushButton::clicked, this, &frmSet::Command1Clicked);
+    connect(skipBeforeYesterdayBox_, &QCheckBox::toggled, this, &frmSet::SkipBeforeYesterdayToggled);
+    connect(compressTransferBox_, &QCheckBox::toggled, this, &frmSet::CompressTransferToggled);
+    connect(closeButton_, &QPushButton::clicked, this, &frmSet::CloseClicked);
 
     FitOuterSize();
     Load();
@@ -136,12 +135,12 @@ void frmSet::Load()
                                 size());
     move(placed_.pixels);
 
-    for (const OptionBox& option : OptionBoxesOf(*this))
+    for (const OptionBox& option : OptionBoxes())
         option.box->setChecked(ReadSettingTruth(settings_, option.key));
-    Text1->setText(QString::fromStdString(ReadSettingText(settings_, SettingKey::ListingsSite)));
-    Text2->setText(QString::fromStdString(ReadSettingText(settings_, SettingKey::WeatherSite)));
-    // Check5 keeps its value even while disabled.
-    Check5->setEnabled(Check1->isChecked());
+    listingsSiteField_->setText(QString::fromStdString(ReadSettingText(settings_, SettingKey::ListingsSite)));
+    weatherSiteField_->setText(QString::fromStdString(ReadSettingText(settings_, SettingKey::WeatherSite)));
+    // deleteOldAtStartBox_ keeps its value even while disabled.
+    deleteOldAtStartBox_->setEnabled(skipBeforeYesterdayBox_->isChecked());
 
     loading_ = false;
 }
@@ -173,16 +172,16 @@ void frmSet::FitOuterSize()
         setFixedSize(fitted);
 }
 
-void frmSet::Check1Changed(bool checked)
+void frmSet::SkipBeforeYesterdayToggled(bool checked)
 {
     if (loading_)
         return;
-    Check5->setEnabled(checked);
+    deleteOldAtStartBox_->setEnabled(checked);
     if (!checked)
-        Check5->setChecked(false);
+        deleteOldAtStartBox_->setChecked(false);
 }
 
-void frmSet::Check6Changed()
+void frmSet::CompressTransferToggled()
 {
     if (loading_)
         return;
@@ -190,16 +189,16 @@ void frmSet::Check6Changed()
         return;
     boxes_.Inform(this, QStringLiteral("UNLHA32.DLLをインストールしてください。"));
     // Clearing the box here does not ask again.
-    const QSignalBlocker blocker(Check6);
-    Check6->setChecked(false);
+    const QSignalBlocker blocker(compressTransferBox_);
+    compressTransferBox_->setChecked(false);
 }
 
 // Refuses an address that the program could not fetch: the message names the field, which takes the
 // focus, and nothing is saved.
 bool frmSet::SiteAddressesAccepted()
 {
-    const std::pair<QLineEdit*, QString> fields[] = {{Text1, QStringLiteral("番組表サイト")},
-                                                     {Text2, QStringLiteral("天気サイト")}};
+    const std::pair<QLineEdit*, QString> fields[] = {{listingsSiteField_, QStringLiteral("番組表サイト")},
+                                                     {weatherSiteField_, QStringLiteral("天気サイト")}};
     for (const auto& [field, name] : fields) {
         if (IsSiteAddress(FieldText(field)))
             continue;
@@ -212,17 +211,17 @@ bool frmSet::SiteAddressesAccepted()
     return true;
 }
 
-void frmSet::Command1Clicked()
+void frmSet::CloseClicked()
 {
     if (!SiteAddressesAccepted())
         return;
     const QPoint twips = TwipsToSave(placed_, pos());
     WriteSetting(settings_, SettingKey::SettingsDialogLeft, twips.x());
     WriteSetting(settings_, SettingKey::SettingsDialogTop, twips.y());
-    for (const OptionBox& option : OptionBoxesOf(*this))
+    for (const OptionBox& option : OptionBoxes())
         WriteSettingTruth(settings_, option.key, option.box->isChecked());
-    WriteSetting(settings_, SettingKey::ListingsSite, FieldText(Text1));
-    WriteSetting(settings_, SettingKey::WeatherSite, FieldText(Text2));
+    WriteSetting(settings_, SettingKey::ListingsSite, FieldText(listingsSiteField_));
+    WriteSetting(settings_, SettingKey::WeatherSite, FieldText(weatherSiteField_));
     accept();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <array>
 #include <functional>
 
 class QCheckBox;
@@ -28,21 +29,6 @@ public:
     frmSet(const SettingsFile& settings, std::function<bool()> archiverAvailable, MessageBoxes& boxes,
            QWidget* parent = nullptr);
 
-    // The boxes in the order of their keys check1 .. check8 (there is no check7).
-    QCheckBox* Check1 = nullptr;
-    QCheckBox* Check2 = nullptr;
-    QCheckBox* Check3 = nullptr;
-    QCheckBox* Check4 = nullptr;
-    QCheckBox* Check5 = nullptr;
-    QCheckBox* Check6 = nullptr;
-    QCheckBox* Check8 = nullptr;
-    QPushButton* Command1 = nullptr;
-    // Below the boxes: the listings site and the weather site (section "Site").
-    QLabel* Label1 = nullptr;
-    QLineEdit* Text1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* Text2 = nullptr;
-
     // Set while the boxes are being filled from the file; their handlers do nothing then.
     bool IsLoading() const { return loading_; }
 
@@ -51,12 +37,31 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    struct OptionBox;
+    // Each box with its key, in the order check1 .. check8, the order they are read and written in.
+    std::array<OptionBox, 7> OptionBoxes() const;
     void Load();
-    void Check1Changed(bool checked);
-    void Check6Changed();
-    void Command1Clicked();
+    void SkipBeforeYesterdayToggled(bool checked);
+    void CompressTransferToggled();
+    void CloseClicked();
     bool SiteAddressesAccepted();
     void FitOuterSize();
+
+    // The controls; each keeps the design's name as its object name (in brackets). The boxes come
+    // in the order of their keys check1 .. check8 (there is no check7).
+    QCheckBox* skipBeforeYesterdayBox_ = nullptr;  // Check1
+    QCheckBox* desktopShortcutBox_ = nullptr;      // Check2, hidden
+    QCheckBox* keepStoredDaysBox_ = nullptr;       // Check3
+    QCheckBox* importAtPcStartBox_ = nullptr;      // Check4, hidden
+    QCheckBox* deleteOldAtStartBox_ = nullptr;     // Check5
+    QCheckBox* compressTransferBox_ = nullptr;     // Check6
+    QCheckBox* iepgAddressBox_ = nullptr;          // Check8
+    QPushButton* closeButton_ = nullptr;           // Command1 "終了"
+    // Below the boxes: the listings site and the weather site (section "Site").
+    QLabel* listingsSiteLabel_ = nullptr;          // Label1
+    QLineEdit* listingsSiteField_ = nullptr;       // Text1
+    QLabel* weatherSiteLabel_ = nullptr;           // Label2
+    QLineEdit* weatherSiteField_ = nullptr;        // Text2
 
     SettingsFile settings_;
     std::function<bool()> archiverAvailable_;

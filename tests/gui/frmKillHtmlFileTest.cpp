@@ -2,6 +2,7 @@
 #include "model/Clock.h"
 #include "model/ListingStore.h"
 #include "files/FileSystem.h"
+#include "support/NamedControl.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TempFolder.h"
 
@@ -62,9 +63,9 @@ struct Fixture {
 
 void SelectDate(frmKillHtmlFile& dialog, const QString& text)
 {
-    const QList<QListWidgetItem*> found = dialog.List1->findItems(text, Qt::MatchExactly);
+    const QList<QListWidgetItem*> found = Named<QListWidget>(dialog, "List1")->findItems(text, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
-    dialog.List1->setCurrentItem(found.front());
+    Named<QListWidget>(dialog, "List1")->setCurrentItem(found.front());
 }
 
 }  // namespace
@@ -101,20 +102,20 @@ private slots:
         QCOMPARE(dialog->windowTitle(), QStringLiteral("ファイル削除"));
         QVERIFY(dialog->isVisible());
         QVERIFY(f.boxes.shown.isEmpty());
-        QVERIFY(dialog->Option1[1]->isChecked());
-        QVERIFY(!dialog->Option1[0]->isChecked());
-        QVERIFY(!dialog->Option1[2]->isChecked());
-        QVERIFY(!dialog->List1->isVisible());
-        QVERIFY(!dialog->List2->isVisible());
-        QCOMPARE(dialog->List1->count(), 11);
-        QCOMPARE(dialog->List1->item(0)->text(), QStringLiteral("2003/11/04"));
-        QCOMPARE(dialog->List1->item(10)->text(), QStringLiteral("2003/11/14"));
-        QCOMPARE(dialog->List2->count(), 23);
+        QVERIFY(Named<QRadioButton>(*dialog, "Option1_1")->isChecked());
+        QVERIFY(!Named<QRadioButton>(*dialog, "Option1_0")->isChecked());
+        QVERIFY(!Named<QRadioButton>(*dialog, "Option1_2")->isChecked());
+        QVERIFY(!Named<QListWidget>(*dialog, "List1")->isVisible());
+        QVERIFY(!Named<QListWidget>(*dialog, "List2")->isVisible());
+        QCOMPARE(Named<QListWidget>(*dialog, "List1")->count(), 11);
+        QCOMPARE(Named<QListWidget>(*dialog, "List1")->item(0)->text(), QStringLiteral("2003/11/04"));
+        QCOMPARE(Named<QListWidget>(*dialog, "List1")->item(10)->text(), QStringLiteral("2003/11/14"));
+        QCOMPARE(Named<QListWidget>(*dialog, "List2")->count(), 23);
 
-        dialog->Option1[2]->click();
-        QVERIFY(dialog->List1->isVisible());
-        dialog->Option1[0]->click();
-        QVERIFY(!dialog->List1->isVisible());
+        Named<QRadioButton>(*dialog, "Option1_2")->click();
+        QVERIFY(Named<QListWidget>(*dialog, "List1")->isVisible());
+        Named<QRadioButton>(*dialog, "Option1_0")->click();
+        QVERIFY(!Named<QListWidget>(*dialog, "List1")->isVisible());
     }
 
     void confirmedDeletion_data()
@@ -138,11 +139,11 @@ private slots:
         Fixture f;
         f.StoreSample();
         auto dialog = f.Open();
-        dialog->Option1[static_cast<std::size_t>(option)]->click();
+        Named<QRadioButton>(*dialog, QStringLiteral("Option1_%1").arg(option))->click();
         if (!chosenDate.isEmpty())
             SelectDate(*dialog, chosenDate);
         f.boxes.answers = {true};
-        dialog->Command1->click();
+        Named<QPushButton>(*dialog, "Command1")->click();
         QCOMPARE(f.boxes.shown, QStringList{question});
         QCOMPARE(f.Remaining(), lastDeletedDay == 99 ? std::set<std::string>{} : f.KeptAfter(lastDeletedDay));
         QVERIFY(FileExists(ImageFolder(f.home.path()) / "logo.gif"));
@@ -165,18 +166,18 @@ private slots:
         f.StoreSample();
         const std::set<std::string> before = f.Remaining();
         auto dialog = f.Open();
-        dialog->Option1[static_cast<std::size_t>(option)]->click();
+        Named<QRadioButton>(*dialog, QStringLiteral("Option1_%1").arg(option))->click();
         if (option == 2)
             SelectDate(*dialog, QStringLiteral("2003/11/14"));
         f.boxes.answers = {false};
-        dialog->Command1->click();
+        Named<QPushButton>(*dialog, "Command1")->click();
         QCOMPARE(f.boxes.shown.size(), 1);
         QCOMPARE(f.Remaining(), before);
         QVERIFY(dialog->isVisible());
 
         // The dialog still works after the No.
         f.boxes.answers = {true};
-        dialog->Command1->click();
+        Named<QPushButton>(*dialog, "Command1")->click();
         QVERIFY(f.Remaining().size() < before.size());
         QVERIFY(!dialog->isVisible());
     }
@@ -187,8 +188,8 @@ private slots:
         f.StoreSample();
         const std::set<std::string> before = f.Remaining();
         auto dialog = f.Open();
-        dialog->Option1[2]->click();
-        dialog->Command1->click();
+        Named<QRadioButton>(*dialog, "Option1_2")->click();
+        Named<QPushButton>(*dialog, "Command1")->click();
         QCOMPARE(f.boxes.shown, QStringList{QStringLiteral("日付を指定してください")});
         QCOMPARE(f.Remaining(), before);
         QVERIFY(dialog->isVisible());
@@ -202,16 +203,16 @@ private slots:
         auto dialog = f.Open();
         // The dialog opens for them, with no date to offer.
         QVERIFY(dialog->isVisible());
-        QCOMPARE(dialog->List1->count(), 0);
-        QCOMPARE(dialog->List2->count(), 2);
+        QCOMPARE(Named<QListWidget>(*dialog, "List1")->count(), 0);
+        QCOMPARE(Named<QListWidget>(*dialog, "List2")->count(), 2);
         f.boxes.answers = {true};
-        dialog->Command1->click();  // before yesterday
+        Named<QPushButton>(*dialog, "Command1")->click();  // before yesterday
         QCOMPARE(f.Remaining(), (std::set<std::string>{"index.html", "memo.txt"}));
 
         dialog = f.Open();
-        dialog->Option1[0]->click();
+        Named<QRadioButton>(*dialog, "Option1_0")->click();
         f.boxes.answers = {true};
-        dialog->Command1->click();
+        Named<QPushButton>(*dialog, "Command1")->click();
         QCOMPARE(f.Remaining(), std::set<std::string>{});
     }
 
@@ -221,9 +222,9 @@ private slots:
         f.StorePage(8, {2003, 11, 1});
         auto dialog = f.Open();
         f.StorePage(25, {2003, 11, 1});  // appears while the dialog is open
-        dialog->Option1[0]->click();
+        Named<QRadioButton>(*dialog, "Option1_0")->click();
         f.boxes.answers = {true};
-        dialog->Command1->click();
+        Named<QPushButton>(*dialog, "Command1")->click();
         QCOMPARE(f.Remaining(), std::set<std::string>{"2520031101.htm"});
     }
 
@@ -233,7 +234,7 @@ private slots:
         f.StoreSample();
         const std::set<std::string> before = f.Remaining();
         frmKillHtmlFile dialog(f.home.path(), f.clock, f.boxes);  // never shown, so nothing chosen
-        dialog.Command1->click();
+        Named<QPushButton>(dialog, "Command1")->click();
         QVERIFY(f.boxes.shown.isEmpty());
         QCOMPARE(f.Remaining(), before);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -245,7 +246,7 @@ private slots:
         f.StoreSample();
         const std::set<std::string> before = f.Remaining();
         auto dialog = f.Open();
-        dialog->Command2->click();
+        Named<QPushButton>(*dialog, "Command2")->click();
         QVERIFY(!dialog->isVisible());
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
         QCOMPARE(f.Remaining(), before);
@@ -257,9 +258,9 @@ private slots:
         Fixture f;
         f.StoreSample();
         auto dialog = f.Open();
-        const QList<QWidget*> expected{dialog->Option1[1], dialog->Option1[0], dialog->Option1[2],
-                                       dialog->List1,      dialog->Command1,   dialog->Command2,
-                                       dialog->List2};
+        const QList<QWidget*> expected{Named<QRadioButton>(*dialog, "Option1_1"), Named<QRadioButton>(*dialog, "Option1_0"), Named<QRadioButton>(*dialog, "Option1_2"),
+                                       Named<QListWidget>(*dialog, "List1"),      Named<QPushButton>(*dialog, "Command1"),   Named<QPushButton>(*dialog, "Command2"),
+                                       Named<QListWidget>(*dialog, "List2")};
         // The focus chain from the first option, among the dialog's own controls (a list's
         // viewport and scroll bars lie between them).
         QList<QWidget*> order{expected.front()};

@@ -3,6 +3,7 @@
 #include "model/SettingsFile.h"
 #include "files/FileSystem.h"
 #include "qtkit/Twips.h"
+#include "support/NamedControl.h"
 #include "support/TempFolder.h"
 
 #include <QListWidget>
@@ -45,8 +46,8 @@ struct Fixture {
 QList<int> Ticked(const frmSelect& dialog)
 {
     QList<int> ticked;
-    for (int i = 0; i < dialog.List1->count(); ++i)
-        if (dialog.List1->item(i)->checkState() == Qt::Checked)
+    for (int i = 0; i < Named<QListWidget>(dialog, "List1")->count(); ++i)
+        if (Named<QListWidget>(dialog, "List1")->item(i)->checkState() == Qt::Checked)
             ticked.append(i + 1);
     return ticked;
 }
@@ -71,13 +72,13 @@ private slots:
         auto dialog = f.Open();
         QCOMPARE(dialog->windowTitle(), QStringLiteral("取込み地域"));
         QCOMPARE(dialog->pos(), QPoint(0, 0));
-        QCOMPARE(dialog->List1->count(), kRegionCount);
+        QCOMPARE(Named<QListWidget>(*dialog, "List1")->count(), kRegionCount);
         for (int i = 0; i < kRegionCount; ++i)
-            QCOMPARE(dialog->List1->item(i)->text().toStdString(), std::string(RegionAt(i + 1).DisplayName));
+            QCOMPARE(Named<QListWidget>(*dialog, "List1")->item(i)->text().toStdString(), std::string(RegionAt(i + 1).DisplayName));
         QCOMPARE(Ticked(*dialog), QList<int>{});
         QVERIFY(!FileExists(f.settings.Path()));
 
-        dialog->Command3->click();
+        Named<QPushButton>(*dialog, "Command3")->click();
         QVERIFY(!dialog->isVisible());
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         QCOMPARE(f.WrittenTrue(), QList<int>{});
@@ -87,9 +88,9 @@ private slots:
     {
         Fixture f;
         auto dialog = f.Open();
-        dialog->List1->item(7)->setCheckState(Qt::Checked);   // 東京
-        dialog->List1->item(24)->setCheckState(Qt::Checked);  // 大阪
-        dialog->Command3->click();
+        Named<QListWidget>(*dialog, "List1")->item(7)->setCheckState(Qt::Checked);   // 東京
+        Named<QListWidget>(*dialog, "List1")->item(24)->setCheckState(Qt::Checked);  // 大阪
+        Named<QPushButton>(*dialog, "Command3")->click();
         QCOMPARE(f.settings.ReadIniString("Ken", "tokyo", ""), std::string("True"));
         QCOMPARE(f.settings.ReadIniString("Ken", "osaka", ""), std::string("True"));
         QCOMPARE(f.WrittenTrue(), (QList<int>{8, 25}));
@@ -119,7 +120,7 @@ private slots:
         f.settings.WriteIniString("Ken", "hokk", "True");
         auto dialog = f.Open();
         QCOMPARE(Ticked(*dialog), ticked ? (QList<int>{1, 47}) : QList<int>{1});
-        dialog->Command3->click();
+        Named<QPushButton>(*dialog, "Command3")->click();
         QCOMPARE(f.Ken(47), std::string(ticked ? "True" : "False"));
         QCOMPARE(f.Ken(1), std::string("True"));
     }
@@ -128,17 +129,17 @@ private slots:
     {
         Fixture f;
         auto dialog = f.Open();
-        dialog->Command1->click();
+        Named<QPushButton>(*dialog, "Command1")->click();
         QCOMPARE(Ticked(*dialog), AllRegions());
         QVERIFY(!FileExists(f.settings.Path()));  // nothing saved yet
-        dialog->Command3->click();
+        Named<QPushButton>(*dialog, "Command3")->click();
         QCOMPARE(f.WrittenTrue(), AllRegions());
 
         dialog = f.Open();
         QCOMPARE(Ticked(*dialog), AllRegions());
-        dialog->Command2->click();
+        Named<QPushButton>(*dialog, "Command2")->click();
         QCOMPARE(Ticked(*dialog), QList<int>{});
-        dialog->Command3->click();
+        Named<QPushButton>(*dialog, "Command3")->click();
         QCOMPARE(f.WrittenTrue(), QList<int>{});
     }
 
@@ -149,7 +150,7 @@ private slots:
         f.settings.WriteIniString("Past", "place", "8");
         const std::string before = ReadFileBytes(f.settings.Path());
         auto dialog = f.Open();
-        dialog->Command1->click();
+        Named<QPushButton>(*dialog, "Command1")->click();
         dialog->close();
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
         QCOMPARE(ReadFileBytes(f.settings.Path()), before);
@@ -163,35 +164,35 @@ private slots:
         const int outerWidth = TwipsToPixels(2200);
         const QSize extra = dialog->frameGeometry().size() - dialog->size();
         QCOMPARE(dialog->frameGeometry().size(), QSize(outerWidth, TwipsToPixels(4560)));
-        QCOMPARE(dialog->List1->geometry(),
+        QCOMPARE(Named<QListWidget>(*dialog, "List1")->geometry(),
                  QRect(TwipsToPixels(120), TwipsToPixels(1080), outerWidth - TwipsToPixels(300),
                        TwipsToPixels(4560) - TwipsToPixels(1550)));
 
         for (int dragged : {outerWidth + 150, outerWidth - 60}) {
             dialog->resize(dragged - extra.width(), dialog->height());
             QCOMPARE(dialog->frameGeometry().width(), outerWidth);
-            QCOMPARE(dialog->List1->width(), outerWidth - TwipsToPixels(300));
+            QCOMPARE(Named<QListWidget>(*dialog, "List1")->width(), outerWidth - TwipsToPixels(300));
         }
 
-        const int listHeight = dialog->List1->height();
+        const int listHeight = Named<QListWidget>(*dialog, "List1")->height();
         dialog->resize(dialog->width(), dialog->height() + 100);
-        QCOMPARE(dialog->List1->height(), listHeight + 100);
+        QCOMPARE(Named<QListWidget>(*dialog, "List1")->height(), listHeight + 100);
         dialog->resize(dialog->width(), dialog->height() - 250);
-        QCOMPARE(dialog->List1->height(), listHeight - 150);
+        QCOMPARE(Named<QListWidget>(*dialog, "List1")->height(), listHeight - 150);
 
         // Lower than 1550 twips: the list keeps height 0.
         dialog->resize(dialog->width(), TwipsToPixels(1000));
         QCOMPARE(dialog->height(), TwipsToPixels(1000));
-        QCOMPARE(dialog->List1->height(), 0);
+        QCOMPARE(Named<QListWidget>(*dialog, "List1")->height(), 0);
     }
 
     void tabOrder()
     {
         Fixture f;
         auto dialog = f.Open();
-        QCOMPARE(dialog->Command3->nextInFocusChain(), static_cast<QWidget*>(dialog->Command1));
-        QCOMPARE(dialog->Command1->nextInFocusChain(), static_cast<QWidget*>(dialog->Command2));
-        QCOMPARE(dialog->Command2->nextInFocusChain(), static_cast<QWidget*>(dialog->List1));
+        QCOMPARE(Named<QPushButton>(*dialog, "Command3")->nextInFocusChain(), static_cast<QWidget*>(Named<QPushButton>(*dialog, "Command1")));
+        QCOMPARE(Named<QPushButton>(*dialog, "Command1")->nextInFocusChain(), static_cast<QWidget*>(Named<QPushButton>(*dialog, "Command2")));
+        QCOMPARE(Named<QPushButton>(*dialog, "Command2")->nextInFocusChain(), static_cast<QWidget*>(Named<QListWidget>(*dialog, "List1")));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "model/SettingsFile.h"
 #include "files/FileSystem.h"
 #include "qtkit/Twips.h"
+#include "support/NamedControl.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TempFolder.h"
 
@@ -53,17 +54,17 @@ private slots:
         Fixture f;
         auto dialog = f.Open();
         QCOMPARE(dialog->windowTitle(), QStringLiteral("設定"));
-        QVERIFY(dialog->Check1->isChecked());
-        QVERIFY(dialog->Check3->isChecked());
-        for (QCheckBox* box : {dialog->Check2, dialog->Check4, dialog->Check5, dialog->Check6, dialog->Check8})
+        QVERIFY(Named<QCheckBox>(*dialog, "Check1")->isChecked());
+        QVERIFY(Named<QCheckBox>(*dialog, "Check3")->isChecked());
+        for (QCheckBox* box : {Named<QCheckBox>(*dialog, "Check2"), Named<QCheckBox>(*dialog, "Check4"), Named<QCheckBox>(*dialog, "Check5"), Named<QCheckBox>(*dialog, "Check6"), Named<QCheckBox>(*dialog, "Check8")})
             QVERIFY2(!box->isChecked(), qPrintable(box->objectName()));
-        QVERIFY(dialog->Check5->isEnabled());
+        QVERIFY(Named<QCheckBox>(*dialog, "Check5")->isEnabled());
         QCOMPARE(dialog->pos(), QPoint(TwipsToPixels(4000), TwipsToPixels(3000)));
-        QVERIFY(!dialog->Check2->isVisible());
-        QVERIFY(!dialog->Check4->isVisible());
+        QVERIFY(!Named<QCheckBox>(*dialog, "Check2")->isVisible());
+        QVERIFY(!Named<QCheckBox>(*dialog, "Check4")->isVisible());
         QVERIFY(!FileExists(f.settings.Path()));
 
-        dialog->Command1->click();
+        Named<QPushButton>(*dialog, "Command1")->click();
         QVERIFY(!dialog->isVisible());
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         // The position comes back as it was read, not as its pixels rounded back to twips.
@@ -83,19 +84,19 @@ private slots:
         Fixture f;
         f.settings.WriteIniString("Past", "check5", "1");
         auto dialog = f.Open();
-        QVERIFY(dialog->Check5->isChecked());
-        QVERIFY(dialog->Check5->isEnabled());
+        QVERIFY(Named<QCheckBox>(*dialog, "Check5")->isChecked());
+        QVERIFY(Named<QCheckBox>(*dialog, "Check5")->isEnabled());
 
-        dialog->Check1->click();
-        QVERIFY(!dialog->Check1->isChecked());
-        QVERIFY(!dialog->Check5->isEnabled());
-        QVERIFY(!dialog->Check5->isChecked());
+        Named<QCheckBox>(*dialog, "Check1")->click();
+        QVERIFY(!Named<QCheckBox>(*dialog, "Check1")->isChecked());
+        QVERIFY(!Named<QCheckBox>(*dialog, "Check5")->isEnabled());
+        QVERIFY(!Named<QCheckBox>(*dialog, "Check5")->isChecked());
 
-        dialog->Check1->click();
-        QVERIFY(dialog->Check5->isEnabled());
-        QVERIFY(!dialog->Check5->isChecked());
+        Named<QCheckBox>(*dialog, "Check1")->click();
+        QVERIFY(Named<QCheckBox>(*dialog, "Check5")->isEnabled());
+        QVERIFY(!Named<QCheckBox>(*dialog, "Check5")->isChecked());
 
-        dialog->Command1->click();
+        Named<QPushButton>(*dialog, "Command1")->click();
         QCOMPARE(f.Past("check1"), std::string("1"));
         QCOMPARE(f.Past("check5"), std::string("0"));
     }
@@ -106,10 +107,10 @@ private slots:
         f.settings.WriteIniString("Past", "check1", "0");
         f.settings.WriteIniString("Past", "check5", "1");
         auto dialog = f.Open();
-        QVERIFY(!dialog->Check1->isChecked());
-        QVERIFY(dialog->Check5->isChecked());
-        QVERIFY(!dialog->Check5->isEnabled());
-        dialog->Command1->click();
+        QVERIFY(!Named<QCheckBox>(*dialog, "Check1")->isChecked());
+        QVERIFY(Named<QCheckBox>(*dialog, "Check5")->isChecked());
+        QVERIFY(!Named<QCheckBox>(*dialog, "Check5")->isEnabled());
+        Named<QPushButton>(*dialog, "Command1")->click();
         QCOMPARE(f.Past("check1"), std::string("0"));
         QCOMPARE(f.Past("check5"), std::string("1"));
     }
@@ -121,8 +122,8 @@ private slots:
         f.settings.WriteIniString("Past", "check4", "1");
         for (int round = 0; round < 2; ++round) {
             auto dialog = f.Open();
-            dialog->Check3->click();
-            dialog->Command1->click();
+            Named<QCheckBox>(*dialog, "Check3")->click();
+            Named<QPushButton>(*dialog, "Command1")->click();
             QCOMPARE(f.Past("check2"), std::string("1"));
             QCOMPARE(f.Past("check4"), std::string("1"));
         }
@@ -152,13 +153,13 @@ private slots:
         f.settings.WriteIniString("Past", "check6", storedOn ? "1" : "0");
         auto dialog = f.Open();
         // Loading the box asks nothing.
-        QCOMPARE(dialog->Check6->isChecked(), storedOn);
+        QCOMPARE(Named<QCheckBox>(*dialog, "Check6")->isChecked(), storedOn);
         QCOMPARE(f.archiverAsked, 0);
 
-        dialog->Check6->click();
+        Named<QCheckBox>(*dialog, "Check6")->click();
         QCOMPARE(f.archiverAsked, 1);
         QCOMPARE(f.boxes.shown, shown ? QStringList{kArchiverMessage} : QStringList{});
-        QCOMPARE(dialog->Check6->isChecked(), boxAfter);
+        QCOMPARE(Named<QCheckBox>(*dialog, "Check6")->isChecked(), boxAfter);
         // The message itself writes nothing.
         QCOMPARE(f.Past("check6"), std::string(storedOn ? "1" : "0"));
     }
@@ -171,9 +172,9 @@ private slots:
         f.settings.WriteIniString("Past", "place", "8");
         const std::string before = ReadFileBytes(f.settings.Path());
         auto dialog = f.Open();
-        dialog->Check6->click();  // the archiver is missing: the message, and the box cleared
-        dialog->Check1->click();
-        dialog->Check8->click();
+        Named<QCheckBox>(*dialog, "Check6")->click();  // the archiver is missing: the message, and the box cleared
+        Named<QCheckBox>(*dialog, "Check1")->click();
+        Named<QCheckBox>(*dialog, "Check8")->click();
         dialog->move(dialog->pos() + QPoint(30, 40));
         dialog->close();
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
@@ -185,7 +186,7 @@ private slots:
     {
         Fixture f;
         auto dialog = f.Open();
-        dialog->Check3->click();
+        Named<QCheckBox>(*dialog, "Check3")->click();
         dialog->reject();
         QVERIFY(!FileExists(f.settings.Path()));
     }
@@ -213,7 +214,7 @@ private slots:
         f.settings.WriteIniString("Set", "top", top.toStdString());
         auto dialog = f.Open();
         QCOMPARE(dialog->pos(), QPoint(TwipsToPixels(placedTwips.x()), TwipsToPixels(placedTwips.y())));
-        dialog->Command1->click();
+        Named<QPushButton>(*dialog, "Command1")->click();
         QCOMPARE(f.Set("left"), std::to_string(placedTwips.x()));
         QCOMPARE(f.Set("top"), std::to_string(placedTwips.y()));
     }
@@ -223,7 +224,7 @@ private slots:
         Fixture f;
         auto dialog = f.Open();
         dialog->move(TwipsToPixels(1500), TwipsToPixels(750));
-        dialog->Command1->click();
+        Named<QPushButton>(*dialog, "Command1")->click();
         QCOMPARE(f.Set("left"), std::to_string(PixelsToTwips(TwipsToPixels(1500))));
         QCOMPARE(f.Set("top"), std::to_string(PixelsToTwips(TwipsToPixels(750))));
     }
@@ -256,7 +257,7 @@ private slots:
         QCheckBox* box = dialog->findChild<QCheckBox*>(QStringLiteral("Check") + key.back());
         QVERIFY(box != nullptr);
         QCOMPARE(box->isChecked(), checked);
-        dialog->Command1->click();
+        Named<QPushButton>(*dialog, "Command1")->click();
         QCOMPARE(f.Past(key.toLatin1().constData()), std::string(checked ? "1" : "0"));
     }
 
@@ -265,22 +266,22 @@ private slots:
         Fixture f;
         {
             auto dialog = f.Open();
-            QCOMPARE(dialog->Label1->text(), QStringLiteral("番組表サイト"));
-            QCOMPARE(dialog->Label2->text(), QStringLiteral("天気サイト"));
-            QCOMPARE(dialog->Text1->text(), QStringLiteral("http://127.0.0.1:8642"));
-            QCOMPARE(dialog->Text2->text(), QStringLiteral("http://127.0.0.1:8642"));
+            QCOMPARE(Named<QLabel>(*dialog, "Label1")->text(), QStringLiteral("番組表サイト"));
+            QCOMPARE(Named<QLabel>(*dialog, "Label2")->text(), QStringLiteral("天気サイト"));
+            QCOMPARE(Named<QLineEdit>(*dialog, "Text1")->text(), QStringLiteral("http://127.0.0.1:8642"));
+            QCOMPARE(Named<QLineEdit>(*dialog, "Text2")->text(), QStringLiteral("http://127.0.0.1:8642"));
             // Below every box of the design, the button keeps its place.
-            for (QWidget* control : QList<QWidget*>{dialog->Check8, dialog->Command1})
-                QVERIFY2(dialog->Text1->geometry().top() >= control->geometry().bottom(),
+            for (QWidget* control : QList<QWidget*>{Named<QCheckBox>(*dialog, "Check8"), Named<QPushButton>(*dialog, "Command1")})
+                QVERIFY2(Named<QLineEdit>(*dialog, "Text1")->geometry().top() >= control->geometry().bottom(),
                          qPrintable(control->objectName()));
-            QVERIFY(dialog->Text2->geometry().top() > dialog->Text1->geometry().bottom());
-            QCOMPARE(dialog->Command1->geometry(), TwipsRect(2880, 1560, 975, 375));
-            QVERIFY(dialog->Text2->isVisible());
+            QVERIFY(Named<QLineEdit>(*dialog, "Text2")->geometry().top() > Named<QLineEdit>(*dialog, "Text1")->geometry().bottom());
+            QCOMPARE(Named<QPushButton>(*dialog, "Command1")->geometry(), TwipsRect(2880, 1560, 975, 375));
+            QVERIFY(Named<QLineEdit>(*dialog, "Text2")->isVisible());
 
-            dialog->Text1->setText(QStringLiteral("  https://tv.example.jp/  "));
-            dialog->Text2->setText(QStringLiteral("http://weather.example/"));
-            dialog->Check3->setChecked(false);
-            dialog->Command1->click();
+            Named<QLineEdit>(*dialog, "Text1")->setText(QStringLiteral("  https://tv.example.jp/  "));
+            Named<QLineEdit>(*dialog, "Text2")->setText(QStringLiteral("http://weather.example/"));
+            Named<QCheckBox>(*dialog, "Check3")->setChecked(false);
+            Named<QPushButton>(*dialog, "Command1")->click();
             QVERIFY(!dialog->isVisible());
             QVERIFY(f.boxes.shown.isEmpty());
         }
@@ -289,8 +290,8 @@ private slots:
         QCOMPARE(f.Past("check3"), std::string("0"));
 
         auto again = f.Open();
-        QCOMPARE(again->Text1->text(), QStringLiteral("https://tv.example.jp/"));
-        QCOMPARE(again->Text2->text(), QStringLiteral("http://weather.example/"));
+        QCOMPARE(Named<QLineEdit>(*again, "Text1")->text(), QStringLiteral("https://tv.example.jp/"));
+        QCOMPARE(Named<QLineEdit>(*again, "Text2")->text(), QStringLiteral("http://weather.example/"));
     }
 
     void nonWebAddressIsRefused_data()
@@ -315,10 +316,10 @@ private slots:
         f.settings.WriteIniString("Past", "check3", "1");
         const std::string before = ReadFileBytes(f.settings.Path());
         auto dialog = f.Open();
-        QLineEdit* field = listings ? dialog->Text1 : dialog->Text2;
+        QLineEdit* field = listings ? Named<QLineEdit>(*dialog, "Text1") : Named<QLineEdit>(*dialog, "Text2");
         field->setText(address);
-        dialog->Check3->setChecked(false);
-        dialog->Command1->click();
+        Named<QCheckBox>(*dialog, "Check3")->setChecked(false);
+        Named<QPushButton>(*dialog, "Command1")->click();
 
         QCOMPARE(f.boxes.shown.size(), 1);
         const QString name = listings ? QStringLiteral("番組表サイト") : QStringLiteral("天気サイト");
@@ -330,7 +331,7 @@ private slots:
 
         // Mended, the same dialog saves.
         field->setText(QStringLiteral("http://mended.example"));
-        dialog->Command1->click();
+        Named<QPushButton>(*dialog, "Command1")->click();
         QVERIFY(!dialog->isVisible());
         QCOMPARE(f.Site(listings ? "listings" : "weather"), std::string("http://mended.example"));
         QCOMPARE(f.Past("check3"), std::string("0"));
@@ -343,11 +344,11 @@ private slots:
         // The outer size counts the frame; it grows beyond 4020 x 2070 only as far as the controls
         // need in the font at hand (with a margin of 60 twips).
         QRect around;
-        for (QWidget* control : QList<QWidget*>{dialog->Check1, dialog->Check5, dialog->Check3, dialog->Check6,
-                                                dialog->Check8, dialog->Command1, dialog->Label1, dialog->Text1,
-                                                dialog->Label2, dialog->Text2}) {
+        for (QWidget* control : QList<QWidget*>{Named<QCheckBox>(*dialog, "Check1"), Named<QCheckBox>(*dialog, "Check5"), Named<QCheckBox>(*dialog, "Check3"), Named<QCheckBox>(*dialog, "Check6"),
+                                                Named<QCheckBox>(*dialog, "Check8"), Named<QPushButton>(*dialog, "Command1"), Named<QLabel>(*dialog, "Label1"), Named<QLineEdit>(*dialog, "Text1"),
+                                                Named<QLabel>(*dialog, "Label2"), Named<QLineEdit>(*dialog, "Text2")}) {
             QVERIFY2(dialog->rect().contains(control->geometry()), qPrintable(control->objectName()));
-            QVERIFY2(control->width() >= control->sizeHint().width() || control == dialog->Command1 ||
+            QVERIFY2(control->width() >= control->sizeHint().width() || control == Named<QPushButton>(*dialog, "Command1") ||
                          qobject_cast<QLineEdit*>(control) != nullptr,
                      qPrintable(control->objectName()));
             around = around.united(control->geometry());
@@ -359,10 +360,10 @@ private slots:
         QCOMPARE(outer.height(), std::max(TwipsToPixels(2070), needed.height() + frame.height()));
         QVERIFY(!(dialog->windowFlags() & Qt::WindowMaximizeButtonHint));
         QList<QWidget*> order;
-        for (QWidget* w = dialog->Check1; order.size() < 8; w = w->nextInFocusChain())
+        for (QWidget* w = Named<QCheckBox>(*dialog, "Check1"); order.size() < 8; w = w->nextInFocusChain())
             order.append(w);
-        QCOMPARE(order, (QList<QWidget*>{dialog->Check1, dialog->Check5, dialog->Check3, dialog->Check6,
-                                         dialog->Check8, dialog->Text1, dialog->Text2, dialog->Command1}));
+        QCOMPARE(order, (QList<QWidget*>{Named<QCheckBox>(*dialog, "Check1"), Named<QCheckBox>(*dialog, "Check5"), Named<QCheckBox>(*dialog, "Check3"), Named<QCheckBox>(*dialog, "Check6"),
+                                         Named<QCheckBox>(*dialog, "Check8"), Named<QLineEdit>(*dialog, "Text1"), Named<QLineEdit>(*dialog, "Text2"), Named<QPushButton>(*dialog, "Command1")}));
     }
 };
 
