@@ -1,6 +1,6 @@
 #include "model/SettingsKeys.h"
 
-#include "model/SiteAddress.h"
+#include "model/SiteRoot.h"
 #include "model/TextToTruth.h"
 
 #include <array>
@@ -124,8 +124,10 @@ std::string ReadSettingText(const SettingsFile& settings, SettingKey key)
 {
     const SettingDirective& directive = Checked(key, false);
     if (directive.defaultOnListingsSite)
-        return settings.ReadIniString(directive.section, directive.name,
-                                      ListingsSiteRoot(settings) + std::string(directive.defaultText));
+        return settings.ReadIniString(
+            directive.section, directive.name,
+            SiteRootWithoutTrailingSlashes(ReadSettingText(settings, SettingKey::ListingsSite))
+                + std::string(directive.defaultText));
     return settings.ReadIniString(directive.section, directive.name, directive.defaultText);
 }
 

@@ -6,29 +6,14 @@
 
 namespace sorenta {
 
-namespace {
-
-// Paths are appended with their leading "/", so a root typed with a trailing slash loses it
-// (never the slashes of "scheme://").
-std::string WithoutTrailingSlashes(std::string root)
-{
-    const std::size_t scheme = root.find("://");
-    const std::size_t keep = scheme == std::string::npos ? 0 : scheme + 3;
-    while (root.size() > keep && root.back() == '/')
-        root.pop_back();
-    return root;
-}
-
-}  // namespace
-
 std::string ListingsSiteRoot(const SettingsFile& settings)
 {
-    return WithoutTrailingSlashes(ReadSettingText(settings, SettingKey::ListingsSite));
+    return SiteRootWithoutTrailingSlashes(ReadSettingText(settings, SettingKey::ListingsSite));
 }
 
 std::string WeatherSiteRoot(const SettingsFile& settings)
 {
-    return WithoutTrailingSlashes(ReadSettingText(settings, SettingKey::WeatherSite));
+    return SiteRootWithoutTrailingSlashes(ReadSettingText(settings, SettingKey::WeatherSite));
 }
 
 std::string SitePageAddress(const SettingsFile& settings, RegionIndex region, const Date& date, int startHour)

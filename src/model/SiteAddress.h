@@ -3,6 +3,7 @@
 #include "model/Date.h"
 #include "model/Region.h"
 #include "model/SettingsFile.h"
+#include "model/SiteRoot.h"
 
 #include <array>
 #include <string>
@@ -12,9 +13,6 @@ namespace sorenta {
 
 // The start hours of the six slot pages of a broadcast day (5:00 .. 4:59 of the next morning).
 inline constexpr std::array<int, 6> SlotStartHours{5, 9, 13, 17, 21, 25};
-
-// The bundled sample site, the default of both site addresses.
-inline constexpr std::string_view kDefaultSiteRoot = "http://127.0.0.1:8642";
 
 // Section "Site", key "listings": the listings site's root (scheme, host, optional port); a trailing
 // slash in the stored value is dropped, as every path is appended with its own.
