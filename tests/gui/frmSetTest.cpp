@@ -1,5 +1,6 @@
 #include "dialogs/frmSet.h"
 #include "model/SettingsFile.h"
+#include "model/SettingsKeys.h"
 #include "files/FileSystem.h"
 #include "qtkit/Twips.h"
 #include "support/NamedControl.h"
@@ -39,7 +40,8 @@ struct Fixture {
         return dialog;
     }
     std::string Past(const char* key) const { return settings.ReadIniString("Past", key, "(missing)"); }
-    std::string Set(const char* key) const { return settings.ReadIniString("Set", key, "(missing)"); }
+    // The stored text of the dialog's position.
+    std::string Stored(SettingKey key) const { return settings.ReadIniString(Directive(key).section, Directive(key).name, "(missing)"); }
     std::string Site(const char* key) const { return settings.ReadIniString("Site", key, "(missing)"); }
 };
 
@@ -68,8 +70,8 @@ private slots:
         QVERIFY(!dialog->isVisible());
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
         // The position comes back as it was read, not as its pixels rounded back to twips.
-        QCOMPARE(f.Set("left"), std::string("4000"));
-        QCOMPARE(f.Set("top"), std::string("3000"));
+        QCOMPARE(f.Stored(SettingKey::SettingsDialogLeft), std::string("4000"));
+        QCOMPARE(f.Stored(SettingKey::SettingsDialogTop), std::string("3000"));
         const std::pair<const char*, const char*> written[] = {{"check1", "1"}, {"check2", "0"}, {"check3", "1"},
                                                                {"check4", "0"}, {"check5", "0"}, {"check6", "0"},
                                                                {"check8", "0"}};
@@ -167,7 +169,7 @@ private slots:
     void closingWithoutSavingLeavesTheFileUnchanged()
     {
         Fixture f;
-        f.settings.WriteIniString("Set", "left", "1234");
+        WriteSetting(f.settings, SettingKey::SettingsDialogLeft, "1234");
         f.settings.WriteIniString("Past", "check6", "1");
         f.settings.WriteIniString("Past", "place", "8");
         const std::string before = ReadFileBytes(f.settings.Path());
@@ -210,13 +212,13 @@ private slots:
         QFETCH(QString, top);
         QFETCH(QPoint, placedTwips);
         Fixture f;
-        f.settings.WriteIniString("Set", "left", left.toStdString());
-        f.settings.WriteIniString("Set", "top", top.toStdString());
+        WriteSetting(f.settings, SettingKey::SettingsDialogLeft, left.toStdString());
+        WriteSetting(f.settings, SettingKey::SettingsDialogTop, top.toStdString());
         auto dialog = f.Open();
         QCOMPARE(dialog->pos(), QPoint(TwipsToPixels(placedTwips.x()), TwipsToPixels(placedTwips.y())));
         Named<QPushButton>(*dialog, "Command1")->click();
-        QCOMPARE(f.Set("left"), std::to_string(placedTwips.x()));
-        QCOMPARE(f.Set("top"), std::to_string(placedTwips.y()));
+        QCOMPARE(f.Stored(SettingKey::SettingsDialogLeft), std::to_string(placedTwips.x()));
+        QCOMPARE(f.Stored(SettingKey::SettingsDialogTop), std::to_string(placedTwips.y()));
     }
 
     void movedDialogSavesItsNewPosition()
@@ -225,8 +227,8 @@ private slots:
         auto dialog = f.Open();
         dialog->move(TwipsToPixels(1500), TwipsToPixels(750));
         Named<QPushButton>(*dialog, "Command1")->click();
-        QCOMPARE(f.Set("left"), std::to_string(PixelsToTwips(TwipsToPixels(1500))));
-        QCOMPARE(f.Set("top"), std::to_string(PixelsToTwips(TwipsToPixels(750))));
+        QCOMPARE(f.Stored(SettingKey::SettingsDialogLeft), std::to_string(PixelsToTwips(TwipsToPixels(1500))));
+        QCOMPARE(f.Stored(SettingKey::SettingsDialogTop), std::to_string(PixelsToTwips(TwipsToPixels(750))));
     }
 
     // A hand-edited value shows as its reader takes it: "check6" counts when non-zero (export and
