@@ -1,9 +1,9 @@
 #include "import/ImageCaseVariants.h"
 
 #include "import/FetchImage.h"
-#include "model/AddListItemUnique.h"
 #include "files/FileLayer.h"
 #include "files/FileSystem.h"
+#include "text/AsciiText.h"
 
 #include <set>
 
@@ -24,7 +24,7 @@ void ShareCaseVariants(const std::filesystem::path& imageFolder, const std::stri
         // Of several fetched spellings, the one fetched later is the picture the page would show.
         const std::string* source = nullptr;
         for (const std::string& candidate : fetched)
-            if (candidate.size() == name.size() && StartsWithIgnoringCase(candidate, name))
+            if (EqualsIgnoringAsciiCase(candidate, name))
                 source = &candidate;
         if (source == nullptr || !FileExists(imageFolder / *source))
             continue;

@@ -1,6 +1,7 @@
 #include "lzh/MemberName.h"
 
 #include "text/CodePage932.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,23 +9,6 @@
 namespace sorenta::lzh {
 
 namespace {
-
-bool IsValidUtf8(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        std::size_t length = byte < 0x80 ? 1 : byte >= 0xC2 && byte <= 0xDF ? 2 : byte >= 0xE0 && byte <= 0xEF ? 3
-                                            : byte >= 0xF0 && byte <= 0xF4 ? 4 : 0;
-        if (length == 0 || i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += length;
-    }
-    return true;
-}
 
 bool IsLosslessCp932(std::string_view text, const std::string& utf8)
 {

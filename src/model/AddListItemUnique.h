@@ -10,8 +10,4 @@ namespace sorenta {
 // Adds text unless an entry already begins with it (letter case ignored); returns whether it was added.
 bool AddListItemUnique(std::vector<std::string>& sortedList, std::string_view text);
 
-// ASCII case-insensitive ordering, the order of a sorted list.
-bool LessIgnoringCase(std::string_view a, std::string_view b);
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
-
 }  // namespace sorenta

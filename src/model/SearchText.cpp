@@ -1,15 +1,13 @@
 #include "model/SearchText.h"
 
-#include "text/CodePage932.h"
+#include "text/AsciiText.h"
+#include "text/Utf8.h"
 
 #include <iterator>
-#include <vector>
 
 namespace sorenta {
 
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
 
 // U+FF61..U+FF9F, the half-width katakana block, in its full-width forms.
 constexpr char32_t kFullWidthKana[] = {
@@ -29,7 +27,7 @@ constexpr char32_t kHalfWidthSemiVoiced = 0xFF9F;
 char32_t FoldCharacter(char32_t c)
 {
     if (c < 0x80)
-        return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : (c == '\t' || c == '\n' || c == '\r' || c == '\f') ? U' ' : c;
+        return (c == '\t' || c == '\n' || c == '\r' || c == '\f') ? U' ' : AsciiLower(c);
     if (c == 0x3000 || c == 0xA0)
         return U' ';
     if (c >= 0xFF10 && c <= 0xFF19)
@@ -68,51 +66,6 @@ char32_t ComposeVoicedMark(char32_t kana, char32_t mark)
     return 0;
 }
 
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-std::u32string DecodeUtf8(std::string_view text)
-{
-    std::u32string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-        if (lead >= 0xF5)
-            length = 0;
-        char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        bool valid = length > 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        // Overlong forms and surrogates are not characters.
-        const char32_t minimum = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0;
-        if (valid && (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)))
-            valid = false;
-        out.push_back(valid ? c : kReplacement);
-        i += valid ? length : 1;
-    }
-    return out;
-}
-
 std::u32string FoldQuery(std::string_view utf8)
 {
     std::u32string folded;
@@ -131,56 +84,6 @@ std::u32string FoldQuery(std::string_view utf8)
     if (!folded.empty() && IsFoldedBlank(folded.back()))
         folded.pop_back();
     return folded;
-}
-
-const Cp932Table& Cp932Table::Instance()
-{
-    static const Cp932Table table;
-    return table;
-}
-
-// Every single byte and every lead/trail pair goes through the code page converter once, each
-// followed by a line feed so that the output splits back into one piece per code.
-Cp932Table::Cp932Table()
-{
-    single_.fill(kReplacement);
-    double_.fill(kReplacement);
-    std::string codes;
-    std::vector<unsigned> order;
-    for (unsigned byte = 0; byte < 0x100; ++byte) {
-        if (IsCp932LeadByte(static_cast<unsigned char>(byte)) || byte == '\n')
-            continue;
-        codes.push_back(static_cast<char>(byte));
-        codes.push_back('\n');
-        order.push_back(byte);
-    }
-    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-        if (!IsCp932LeadByte(static_cast<unsigned char>(lead)))
-            continue;
-        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-            if (trail == 0x7F)
-                continue;
-            codes.push_back(static_cast<char>(lead));
-            codes.push_back(static_cast<char>(trail));
-            codes.push_back('\n');
-            order.push_back((lead << 8) | trail);
-        }
-    }
-    const std::u32string decoded = DecodeUtf8(Cp932ToUtf8(codes));
-    std::size_t next = 0;
-    for (const unsigned code : order) {
-        const std::size_t end = decoded.find(U'\n', next);
-        if (end == std::u32string::npos)
-            break;
-        // One code gives one character; "?" (the converter's mark for a code it cannot read) stays
-        // the replacement character unless the code is the question mark itself.
-        const bool one = end == next + 1;
-        const char32_t c = one ? decoded[next] : kReplacement;
-        const bool unreadable = c == U'?' && code != '?';
-        (code < 0x100 ? single_[code] : double_[code]) = unreadable ? kReplacement : c;
-        next = end + 1;
-    }
-    single_['\n'] = U'\n';
 }
 
 }  // namespace sorenta

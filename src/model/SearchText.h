@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,26 +22,8 @@ bool IsFoldedBlank(char32_t character);
 char32_t ComposeVoicedMark(char32_t foldedKana, char32_t mark);
 
 // The query in folded form: blanks at both ends removed, runs of blanks inside as one space.
-// Empty when nothing but blanks was given. Invalid UTF-8 bytes become U+FFFD.
+// Empty when nothing but blanks was given. Bytes that are no UTF-8 become U+FFFD (a caller that
+// takes text from outside refuses them first, see IsValidUtf8).
 std::u32string FoldQuery(std::string_view utf8);
-
-// UTF-8 conversions of single code points.
-void AppendUtf8(std::string& out, char32_t character);
-std::u32string DecodeUtf8(std::string_view utf8);
-
-// The code points of code page 932: `Decode` of a lead byte and trail byte, of single bytes by itself.
-class Cp932Table {
-public:
-    // The one table of the program, built from the code page converter on first use.
-    static const Cp932Table& Instance();
-
-    char32_t Single(unsigned char byte) const { return single_[byte]; }
-    char32_t Double(unsigned char lead, unsigned char trail) const { return double_[(lead << 8) | trail]; }
-
-private:
-    Cp932Table();
-    std::array<char32_t, 256> single_{};
-    std::array<char32_t, 65536> double_{};
-};
 
 }  // namespace sorenta

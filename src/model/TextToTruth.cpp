@@ -1,22 +1,12 @@
 #include "model/TextToTruth.h"
 
-#include "model/AddListItemUnique.h"
+#include "text/AsciiText.h"
 
 namespace sorenta {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 // A decimal number: optional sign, digits with an optional fraction, optional exponent.
 // Gives whether it is non-zero, or nothing when the text is not such a number.
@@ -63,10 +53,10 @@ std::optional<bool> NumberIsNonZero(std::string_view text)
 
 std::optional<bool> TextToTruth(std::string_view text)
 {
-    const std::string_view trimmed = TrimBlanks(text);
-    if (trimmed.size() == 4 && StartsWithIgnoringCase(trimmed, "true"))
+    const std::string_view trimmed = TrimAsciiBlanks(text);
+    if (EqualsIgnoringAsciiCase(trimmed, "true"))
         return true;
-    if (trimmed.size() == 5 && StartsWithIgnoringCase(trimmed, "false"))
+    if (EqualsIgnoringAsciiCase(trimmed, "false"))
         return false;
     return NumberIsNonZero(trimmed);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SearchText.h"
+#include "text/AsciiText.h"
 #include "text/CodePage932.h"
 
 #include <array>
@@ -100,9 +101,9 @@ private:
     enum class TagKind { Other, Cell, Blank, Hidden, Anchor };
 
     static bool IsTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
-    static bool IsAsciiLetter(unsigned char byte) { return ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z'); }
-    static bool IsSpace(unsigned char byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f'; }
-    static char Lower(char byte) { return (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte + ('a' - 'A')) : byte; }
+    static bool IsAsciiLetter(unsigned char byte) { return sorenta::IsAsciiLetter(static_cast<char>(byte)); }
+    static bool IsSpace(unsigned char byte) { return IsHtmlSpace(static_cast<char>(byte)); }
+    static char Lower(char byte) { return AsciiLower(byte); }
 
     std::size_t Offset(const char* p) const { return static_cast<std::size_t>(p - begin_); }
 

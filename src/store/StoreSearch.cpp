@@ -5,6 +5,7 @@
 #include "files/FileSystem.h"
 #include "files/StableFileRead.h"
 #include "store/PageTextScanner.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,24 +1,15 @@
 #include "text/CodePage932.h"
 
+#include "text/Utf8.h"
+
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
+#include <vector>
 
 namespace sorenta {
 
 namespace {
-
-// Length of the UTF-8 sequence that starts with this byte (1 for a stray byte).
-std::size_t Utf8SequenceLength(unsigned char byte)
-{
-    if (byte >= 0xF0 && byte <= 0xF4)
-        return 4;
-    if (byte >= 0xE0)
-        return byte <= 0xEF ? 3 : 1;
-    if (byte >= 0xC2)
-        return 2;
-    return 1;
-}
 
 class Converter {
 public:
@@ -31,7 +22,7 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Converts text; skipLength tells how many input bytes one unconvertible character takes.
+    // Converts text; skipLength(rest) tells how many input bytes one unconvertible character takes.
     template <typename SkipLength>
     std::string Run(std::string_view input, SkipLength skipLength, bool* lossy = nullptr)
     {
@@ -50,7 +41,7 @@ public:
             if (errno == E2BIG)
                 continue;
             // EILSEQ or EINVAL (a truncated sequence at the end): one "?" for the character.
-            std::size_t skip = skipLength(static_cast<unsigned char>(*in));
+            std::size_t skip = skipLength(std::string_view(in, inLeft));
             if (skip > inLeft)
                 skip = inLeft;
             in += skip;
@@ -72,7 +63,9 @@ private:
 std::string Utf8ToCp932(std::string_view utf8)
 {
     Converter converter("CP932", "UTF-8");
-    return converter.Run(utf8, Utf8SequenceLength);
+    // A character the code page lacks is skipped whole; bytes that are no UTF-8 only as far as the
+    // broken sequence goes, so the text after them stays.
+    return converter.Run(utf8, [](std::string_view rest) { return DecodeUtf8Step(rest).length; });
 }
 
 namespace {
@@ -80,7 +73,9 @@ namespace {
 std::string ConvertCp932(std::string_view cp932, bool* lossy)
 {
     Converter converter("UTF-8", "CP932");
-    return converter.Run(cp932, [](unsigned char byte) -> std::size_t { return IsCp932LeadByte(byte) ? 2 : 1; }, lossy);
+    return converter.Run(
+        cp932, [](std::string_view rest) -> std::size_t { return IsCp932LeadByte(static_cast<unsigned char>(rest[0])) ? 2 : 1; },
+        lossy);
 }
 
 }  // namespace
@@ -100,7 +95,7 @@ std::string Utf16ToUtf8(std::string_view utf16, Utf16Order order)
 {
     Converter converter("UTF-8", order == Utf16Order::LittleEndian ? "UTF-16LE" : "UTF-16BE");
     // A unit that cannot be converted (a lone surrogate) is skipped whole.
-    return converter.Run(utf16, [](unsigned char) -> std::size_t { return 2; });
+    return converter.Run(utf16, [](std::string_view) -> std::size_t { return 2; });
 }
 
 std::string_view Cp932Prefix(std::string_view cp932, std::size_t maxBytes)
@@ -113,6 +108,56 @@ std::string_view Cp932Prefix(std::string_view cp932, std::size_t maxBytes)
         pos += length;
     }
     return cp932.substr(0, pos);
+}
+
+const Cp932Table& Cp932Table::Instance()
+{
+    static const Cp932Table table;
+    return table;
+}
+
+// Every single byte and every lead/trail pair goes through the code page converter once, each
+// followed by a line feed so that the output splits back into one piece per code.
+Cp932Table::Cp932Table()
+{
+    single_.fill(kReplacementCharacter);
+    double_.fill(kReplacementCharacter);
+    std::string codes;
+    std::vector<unsigned> order;
+    for (unsigned byte = 0; byte < 0x100; ++byte) {
+        if (IsCp932LeadByte(static_cast<unsigned char>(byte)) || byte == '\n')
+            continue;
+        codes.push_back(static_cast<char>(byte));
+        codes.push_back('\n');
+        order.push_back(byte);
+    }
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!IsCp932LeadByte(static_cast<unsigned char>(lead)))
+            continue;
+        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            codes.push_back(static_cast<char>(lead));
+            codes.push_back(static_cast<char>(trail));
+            codes.push_back('\n');
+            order.push_back((lead << 8) | trail);
+        }
+    }
+    const std::u32string decoded = DecodeUtf8(Cp932ToUtf8(codes));
+    std::size_t next = 0;
+    for (const unsigned code : order) {
+        const std::size_t end = decoded.find(U'\n', next);
+        if (end == std::u32string::npos)
+            break;
+        // One code gives one character; "?" (the converter's mark for a code it cannot read) stays
+        // the replacement character unless the code is the question mark itself.
+        const bool one = end == next + 1;
+        const char32_t c = one ? decoded[next] : kReplacementCharacter;
+        const bool unreadable = c == U'?' && code != '?';
+        (code < 0x100 ? single_[code] : double_[code]) = unreadable ? kReplacementCharacter : c;
+        next = end + 1;
+    }
+    single_['\n'] = U'\n';
 }
 
 }  // namespace sorenta

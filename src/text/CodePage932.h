@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -24,6 +25,22 @@ constexpr bool IsCp932LeadByte(unsigned char byte)
 {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
+
+// The code points of code page 932, for readers that go through text a character at a time: `Double`
+// of a lead byte and trail byte, `Single` of any other byte; U+FFFD where the code page has none.
+class Cp932Table {
+public:
+    // The one table of the program, built from the code page converter on first use.
+    static const Cp932Table& Instance();
+
+    char32_t Single(unsigned char byte) const { return single_[byte]; }
+    char32_t Double(unsigned char lead, unsigned char trail) const { return double_[(lead << 8) | trail]; }
+
+private:
+    Cp932Table();
+    std::array<char32_t, 256> single_{};
+    std::array<char32_t, 65536> double_{};
+};
 
 // The longest prefix of cp932 text that has at most maxBytes bytes and does not split a character.
 std::string_view Cp932Prefix(std::string_view cp932, std::size_t maxBytes);

@@ -1,5 +1,6 @@
 #include "text/PrivateProfile.h"
 
+#include "text/AsciiText.h"
 #include "text/CodePage932.h"
 
 #include <vector>
@@ -7,19 +8,6 @@
 namespace sorenta::PrivateProfile {
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Compares two names, folding ASCII letters but never the trail byte of a two-byte character.
 bool NamesEqual(std::string_view a, std::string_view b)
@@ -35,7 +23,7 @@ bool NamesEqual(std::string_view a, std::string_view b)
             ++i;
             continue;
         }
-        if (FoldAscii(a[i]) != FoldAscii(b[i]))
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
             return false;
     }
     return true;
@@ -66,23 +54,23 @@ Line Classify(std::string_view raw)
 {
     Line line;
     line.raw = raw;
-    const std::string_view body = Trim(raw);
+    const std::string_view body = TrimAsciiBlanks(raw);
     if (body.empty() || body.front() == ';')
         return line;
     if (body.front() == '[') {
         const std::size_t close = FindChar(body.substr(1), ']');
         line.kind = LineKind::Section;
-        line.name = Trim(body.substr(1, close == std::string_view::npos ? std::string_view::npos : close));
+        line.name = TrimAsciiBlanks(body.substr(1, close == std::string_view::npos ? std::string_view::npos : close));
         return line;
     }
     const std::size_t equals = FindChar(body, '=');
     if (equals == std::string_view::npos)
         return line;
-    line.name = Trim(body.substr(0, equals));
+    line.name = TrimAsciiBlanks(body.substr(0, equals));
     if (line.name.empty())
         return line;
     line.kind = LineKind::Key;
-    line.value = Trim(body.substr(equals + 1));
+    line.value = TrimAsciiBlanks(body.substr(equals + 1));
     return line;
 }
 
@@ -146,8 +134,8 @@ std::optional<std::string> Set(std::string_view text, std::string_view rawSectio
     const std::string section = WithoutLineBreaks(rawSection);
     const std::string key = WithoutLineBreaks(rawKey);
     const std::string value = WithoutLineBreaks(rawValue);
-    const std::string_view sectionName = Trim(section);
-    const std::string_view keyName = Trim(key);
+    const std::string_view sectionName = TrimAsciiBlanks(section);
+    const std::string_view keyName = TrimAsciiBlanks(key);
     for (std::string_view name : {sectionName, keyName})
         if (name.empty() || FindChar(name, ']') != std::string_view::npos || FindChar(name, '=') != std::string_view::npos)
             return std::nullopt;
@@ -175,7 +163,7 @@ std::optional<std::string> Set(std::string_view text, std::string_view rawSectio
                 replaced = true;
                 break;
             }
-            if (!Trim(lines[i].raw).empty())
+            if (!TrimAsciiBlanks(lines[i].raw).empty())
                 lastContent = i;
         }
         if (!replaced)

@@ -3,6 +3,7 @@
 #include "text/CodePage932.h"
 #include "files/StableFileRead.h"
 #include "store/StoreSearch.h"
+#include "text/Utf8.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

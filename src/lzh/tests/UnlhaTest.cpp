@@ -7,6 +7,8 @@
 #include "lzh/MemberName.h"
 #include "lzh/UnlhaCommandLine.h"
 #include "support/TempFolder.h"
+#include "text/CodePage932.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -75,9 +77,14 @@ TEST(UnlhaMemberName, LastSegmentOnly)
                           Case{"", std::nullopt}, Case{std::string("a\0b", 3), std::nullopt},
                           // 0x95 0x5C is one character of code page 932 (表), not a folder separator.
                           Case{"\x95\x5c.gif", "表.gif"}, Case{"dir\\\x95\x5c.gif", "表.gif"},
-                          Case{"\xe7\x95\xaa\xe7\xb5\x84.htm", "番組.htm"}}) {
+                          Case{"\xe7\x95\xaa\xe7\xb5\x84.htm", "番組.htm"},
+                          // A UTF-8 surrogate is no UTF-8: the bytes are read as code page 932, "?" where they are none.
+                          Case{"\xed\xa0\x80.htm", Cp932ToUtf8("\xed\xa0\x80.htm")}}) {
         SCOPED_TRACE(c.stored);
         EXPECT_EQ(lzh::ExtractionName(c.stored), c.name);
+        if (c.name) {
+            EXPECT_TRUE(IsValidUtf8(*c.name));
+        }
     }
 }
 
