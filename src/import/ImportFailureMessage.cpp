@@ -5,9 +5,8 @@ namespace sorenta {
 std::string ImportFailureMessage()
 {
     return "通信状態に問題がある可能性があります。\r\n"
-           "作成されたHTMLファイルは正確ではありません\r\n"
-           "HTMLファイルを削除し、一度このプログラムを閉じ、\r\n"
-           "再度取込みを実施して下さい";
+           "これまでに保存したページはそのまま残っています。\r\n"
+           "時間をおいて再度実施するか、設定の番組表サイトを確認して下さい";
 }
 
 }  // namespace sorenta

@@ -87,21 +87,23 @@ TEST_F(ImportCliTest, ImportRefusesWithoutARegion)
     EXPECT_EQ(Cli({"import", "--today", "2026/02/30", "--region", "8"}).status, 2);
 }
 
-TEST_F(ImportCliTest, FailedImportPrintsTheFourLines)
+TEST_F(ImportCliTest, FailedImportPrintsTheFailureMessage)
 {
     const testing::RefusingPort refusing;
     settings.WriteIniString("Site", "listings", refusing.Root());
     const ProcessResult result = Cli({"import", "--region", "8", "--today", "2026/12/30"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("通信状態に問題がある可能性があります。\n作成されたHTMLファイルは正確ではありません\n"
-                              "HTMLファイルを削除し、一度このプログラムを閉じ、\n再度取込みを実施して下さい\n"),
+    EXPECT_NE(result.err.find("通信状態に問題がある可能性があります。\nこれまでに保存したページはそのまま残っています。\n"
+                              "時間をおいて再度実施するか、設定の番組表サイトを確認して下さい\n"),
               std::string::npos)
         << result.err;
+    // Nothing half-written is stored, so the message never asks the user to delete pages.
+    EXPECT_EQ(result.err.find("削除"), std::string::npos) << result.err;
 
     const ProcessResult survey = Cli({"survey", "--region", "8", "--today", "2026/12/30"});
     EXPECT_EQ(survey.status, 1);
     EXPECT_TRUE(survey.out.empty());
-    EXPECT_NE(survey.err.find("再度取込みを実施して下さい\n"), std::string::npos) << survey.err;
+    EXPECT_NE(survey.err.find("設定の番組表サイトを確認して下さい\n"), std::string::npos) << survey.err;
 }
 
 TEST_F(ImportCliTest, AFailureAheadOfTheCurrentDayIsReportedOnceAtItsTurn)

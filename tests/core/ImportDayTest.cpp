@@ -598,11 +598,12 @@ TEST_F(ImportTest, UnwritableHtmlFolderFailsTheRun)
     EXPECT_EQ(captions.back(), EditingCaption(kTokyo, today.AddDays(-1), 25));
 }
 
-TEST(ImportFailureMessage, IsTheFourLinesJoinedByCrLf)
+// Nothing half-written is ever stored, so the message keeps the user's pages and only says what to try.
+TEST(ImportFailureMessage, SaysTheStoredPagesStayAndWhatToTry)
 {
     EXPECT_EQ(ImportFailureMessage(),
-              "通信状態に問題がある可能性があります。\r\n作成されたHTMLファイルは正確ではありません\r\n"
-              "HTMLファイルを削除し、一度このプログラムを閉じ、\r\n再度取込みを実施して下さい");
+              "通信状態に問題がある可能性があります。\r\nこれまでに保存したページはそのまま残っています。\r\n"
+              "時間をおいて再度実施するか、設定の番組表サイトを確認して下さい");
 }
 
 TEST(ImageFileName, AcceptsOnlyPlainNamesOfWebAddresses)

@@ -250,7 +250,7 @@ TEST_F(ImportEndToEndTest, CommandLineImportIntoAnUnwritableHtmlFolderFails)
         RunProgram("getsorenta-cli", {"--home", home.path().string(), "import", "--region", "8", "--today", kTodayText});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("通信状態に問題がある可能性があります。\n"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("再度取込みを実施して下さい\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("設定の番組表サイトを確認して下さい\n"), std::string::npos) << result.err;
 }
 
 }  // namespace
