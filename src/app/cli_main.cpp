@@ -6,5 +6,7 @@
 int main(int argc, char** argv)
 {
     const sorenta::SystemClock clock;
-    return sorenta::cli::RunCli(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout, std::cerr, clock);
+    const sorenta::cli::SteadyRunTimer timer;
+    return sorenta::cli::RunCli(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout, std::cerr, clock,
+                                timer);
 }

@@ -12,7 +12,7 @@ std::string DescribeFailure(const std::string& address, const HttpResponse& resp
 {
     if (!response.completed)
         return address + ": " + response.error;
-    return address + ": status " + std::to_string(response.status);
+    return address + ": HTTP ステータス " + std::to_string(response.status);
 }
 
 std::optional<std::size_t> PageTextLength(HttpClient& http, const std::string& address, std::string* failureDetail)

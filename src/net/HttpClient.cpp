@@ -18,7 +18,7 @@ void InitialiseLibrary()
     static std::once_flag once;
     std::call_once(once, [] {
         if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            throw std::runtime_error("libcurl could not be initialised");
+            throw std::runtime_error("通信ライブラリ (libcurl) を初期化できません");
     });
 }
 
@@ -131,7 +131,7 @@ HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)), impl
     options_.maxConnections = std::max(1, options_.maxConnections);
     impl_->multi = curl_multi_init();
     if (impl_->multi == nullptr)
-        throw std::runtime_error("libcurl could not make a transfer handle");
+        throw std::runtime_error("通信ライブラリ (libcurl) が転送を用意できません");
     // The multi handle owns the connection cache, so connections outlive single transfers.
     curl_multi_setopt(impl_->multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(options_.maxConnections));
     curl_multi_setopt(impl_->multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(options_.maxConnections));
@@ -217,7 +217,7 @@ void HttpClient::Step()
             Entry& entry = *impl.entries.at(ticket);
             CURL* easy = newHandle();
             if (easy == nullptr) {
-                failWith(ticket, "no transfer handle", false);
+                failWith(ticket, "転送を用意できません", false);
                 continue;
             }
             const std::string wire = RequestAddress(entry.address);
@@ -227,7 +227,7 @@ void HttpClient::Step()
             curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, entry.errorText);
             if (curl_multi_add_handle(impl.multi, easy) != CURLM_OK) {
                 impl.idle.push_back(easy);
-                failWith(ticket, "the transfer could not be started", false);
+                failWith(ticket, "転送を始められません", false);
                 continue;
             }
             impl.queue.erase(impl.queue.begin());
@@ -250,7 +250,7 @@ void HttpClient::Step()
     bool waited = false;
     while (finished.empty() && !impl.entries.empty()) {
         if (watched && Aborting()) {
-            failAll("aborted for a stop", true);
+            failAll("中止のため転送を打ち切りました", true);
             break;
         }
         fill();
@@ -258,7 +258,7 @@ void HttpClient::Step()
             break;
         int stillRunning = 0;
         if (curl_multi_perform(impl.multi, &stillRunning) != CURLM_OK) {
-            failAll("the transfer engine failed", false);
+            failAll("転送の処理に失敗しました", false);
             break;
         }
         int queued = 0;
@@ -273,11 +273,13 @@ void HttpClient::Step()
                 response.completed = true;
                 curl_easy_getinfo(done->easy, CURLINFO_RESPONSE_CODE, &response.status);
             } else if (done->tooLarge) {
-                response.error = "the response is too large";
+                response.error = "応答が大きすぎます";
             } else if (done->sinkRefused) {
-                response.error = "the response could not be stored";
+                response.error = "応答を保存できません";
             } else {
-                response.error = done->errorText[0] != '\0' ? done->errorText : curl_easy_strerror(result);
+                // The library's own words, which name the host, the port or the time-out.
+                response.error = std::string("通信エラー: ")
+                    + (done->errorText[0] != '\0' ? done->errorText : curl_easy_strerror(result));
                 response.timedOut = result == CURLE_OPERATION_TIMEDOUT;
             }
             finished.push_back(impl.Take(done->ticket));
@@ -291,7 +293,7 @@ void HttpClient::Step()
             wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*impl.abortAt - std::chrono::steady_clock::now()),
                               std::chrono::milliseconds(0), wait);
         if (curl_multi_poll(impl.multi, nullptr, 0, static_cast<int>(wait.count()), nullptr) != CURLM_OK) {
-            failAll("waiting for the network failed", false);
+            failAll("通信の待ち合わせに失敗しました", false);
             break;
         }
     }
@@ -339,7 +341,7 @@ void HttpClient::Perform(std::vector<HttpTransfer>& transfers, const std::functi
     for (std::size_t i = nextReport; i < count; ++i) {
         Cancel(tickets[i]);
         if (!finished[i])
-            transfers[i].response.error = "abandoned";
+            transfers[i].response.error = "転送を打ち切りました";
     }
 }
 

@@ -37,7 +37,8 @@ struct HttpResponse {
     // The body's bytes (left empty when the transfer wrote into a sink).
     std::string body;
     std::size_t bodyBytes = 0;
-    // What went wrong with a transport failure, for diagnostics.
+    // What went wrong with a transport failure, for diagnostics: Japanese, the library's own words
+    // after a Japanese lead.
     std::string error;
     // A transport failure for want of time: the deadline, the low-speed limit or the connect time-out.
     bool timedOut = false;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace sorenta {
@@ -96,25 +97,105 @@ TEST_F(CliTest, RewriteReadsStandardInputAndReportsImages)
     EXPECT_FALSE(std::filesystem::exists("-"));
 }
 
-TEST_F(CliTest, BadArgumentsGiveOneLineAndStatusTwo)
+// Every usage error is one Japanese line after the tool's name, with status 2, and nothing is done.
+TEST_F(CliTest, BadArgumentsGiveOneJapaneseLineAndStatusTwo)
 {
-    const std::vector<std::vector<std::string>> bad{
-        {"address", "48", "2003/11/13", "5"}, {"address", "8", "2003-11-13", "5"}, {"address", "8", "2003/11/13"},
-        {"pagename", "8", "2003/02/30"},      {"ini", "frobnicate"},              {"nosuchcommand"},
-        {"rewrite", "--bogus"},               {"address", "8", "2003/11/13", "five"},
-        {"--home", "", "ini", "get", "Past", "left"}, {"--home"}};
-    for (const auto& arguments : bad) {
-        SCOPED_TRACE(arguments[0]);
-        const ProcessResult r = Cli(arguments);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::string region = "地域は番号 1〜47 で指定してください（一覧は regions）: ";
+    const std::string date = "日付は yyyy/mm/dd の形の暦にある日で指定してください: ";
+    const std::string regionValue = " には地域の番号 1〜47 を指定してください（一覧は regions）";
+    const std::vector<Case> cases{
+        {{"nosuchcommand"}, "不明なコマンドです: nosuchcommand（一覧は --help）"},
+        {{"--verbose", "import"}, "不明なオプションです: --verbose（一覧は --help）"},
+        {{"address", "48", "2003/11/13", "5"}, region + "48"},
+        {{"address", "0", "2003/11/13", "5"}, region + "0"},
+        {{"address", "8", "2003-11-13", "5"}, date + "2003-11-13"},
+        {{"address", "8", "2003/11/13"}, "address には REGION DATE HOUR を指定してください"},
+        {{"address", "8", "2003/11/13", "five"}, "HOUR は整数で指定してください: five"},
+        {{"address", "8", "2003/11/13", "40000"}, "HOUR が範囲外です: 40000"},
+        {{"pagename", "8", "2003/02/30"}, date + "2003/02/30"},
+        {{"pagename", "8"}, "pagename には REGION DATE [KIND] を指定してください"},
+        {{"pagename", "8", "2003/02/03", "256"}, "KIND は 0〜255 で指定してください: 256"},
+        {{"ini"}, "ini には get、getint、set のどれかを指定してください"},
+        {{"ini", "frobnicate"}, "ini の使い方: get SECTION KEY [DEFAULT]、getint SECTION KEY DEFAULT、set SECTION KEY VALUE"},
+        {{"ini", "getint", "Past", "left", "x"}, "DEFAULT は整数で指定してください: x"},
+        {{"delete"}, "delete には --all、--old、--until yyyy/mm/dd のどれかを指定してください"},
+        {{"delete", "--until"}, "delete には --all、--old、--until yyyy/mm/dd のどれかを指定してください"},
+        {{"delete", "--until", "2026/13/01"}, date + "2026/13/01"},
+        {{"media-export"}, "media-export にはフォルダ DIR を一つ指定してください"},
+        {{"media-import", "a", "b"}, "media-import にはフォルダ DIR を一つ指定してください"},
+        {{"unlha"}, "unlha にはコマンドライン全体を一つの引数で指定してください（引用符で囲む）"},
+        {{"rewrite", "--bogus"}, "rewrite: 不明なオプションです: --bogus"},
+        {{"rewrite", "a", "b", "c"}, "rewrite に指定できるのは IN と OUT までです"},
+        {{"regions", "8"}, "regions に引数は要りません: 8"},
+        {{"import", "--region"}, "--region" + regionValue},
+        {{"import", "--region", "0"}, region + "0"},
+        {{"import", "--region", "x"}, "REGION は整数で指定してください: x"},
+        {{"import", "--region", "8", "--region", "9"}, "--region は一度だけ指定してください"},
+        {{"import", "--today"}, "--today には日付 yyyy/mm/dd を指定してください"},
+        {{"import", "--today", "2026/02/30"}, date + "2026/02/30"},
+        {{"import", "tokyo"}, "import: 不明な引数です: tokyo"},
+        {{"survey", "--region"}, "--region" + regionValue},
+        {{"survey", "--region", "0"}, region + "0"},
+        {{"survey", "--fast"}, "survey: 不明な引数です: --fast"},
+        {{"search", "nhk", "--region"}, "--region には値を指定してください"},
+        {{"search"}, "search には空白だけでない TEXT を指定してください"},
+        {{"--home", "", "ini", "get", "Past", "left"}, "--home にはフォルダを指定してください"},
+        {{"--home"}, "--home にはフォルダを指定してください"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& argument : c.arguments)
+            shown += argument + " ";
+        SCOPED_TRACE(shown);
+        const ProcessResult r = Cli(c.arguments);
         EXPECT_EQ(r.status, 2);
-        EXPECT_TRUE(r.out.empty());
-        ASSERT_FALSE(r.err.empty());
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_EQ(r.err, "getsorenta-cli: " + c.message + "\n");
     }
+    // A usage error stops before the store is touched.
+    EXPECT_FALSE(std::filesystem::exists(home / "html"));
     // The status reaches the shell as the process's exit status.
     const ProcessResult process = RunProgram("getsorenta-cli", {"--home", home.path().string(), "nosuchcommand"});
     EXPECT_EQ(process.status, 2);
-    EXPECT_EQ(process.err, "getsorenta-cli: unknown command nosuchcommand (see --help)\n");
+    EXPECT_EQ(process.err, "getsorenta-cli: 不明なコマンドです: nosuchcommand（一覧は --help）\n");
+}
+
+// A command that fails says so in Japanese, with the underlying words after a Japanese lead, and status 1.
+TEST_F(CliTest, FailuresAreJapaneseWithStatusOne)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string err;
+    };
+    const std::string missing = (home / "missing.html").string();
+    const std::vector<Case> cases{
+        {{"unlha", "x y"}, "アーカイバが失敗しました: command line not understood: x y\n"},
+        {{"rewrite", missing}, "rewrite: " + missing + " を読み込めません\n"},
+        {{"ini", "set", "Past", "a=b", "x"},
+         "ini: " + SettingsFilePath(home.path()).string() + " に [Past] a=b を書き込めませんでした\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0]);
+        const ProcessResult r = Cli(c.arguments);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+// The region numbers that --region takes and the keys that mark a region in [Ken], aligned in columns.
+TEST_F(CliTest, RegionsListsEveryRegionWithItsNameAndKey)
+{
+    const ProcessResult r = Cli({"regions"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.empty());
+    EXPECT_TRUE(r.out.starts_with(" 1  北海道  hokk\n 2  青森    aomori\n")) << r.out;
+    EXPECT_NE(r.out.find("\n 8  東京    tokyo\n 9  神奈川  kanagawa\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(r.out.ends_with("\n46  鹿児島  kagosima\n47  沖縄    nawa\n")) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 47);
 }
 
 TEST_F(CliTest, MediaCommandsTakeTheFolderAsTyped)
@@ -148,16 +229,15 @@ TEST_F(CliTest, HelpListsTheCommands)
 {
     const ProcessResult r = RunCliInProcess({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* command : {"rewrite", "address", "pagename", "ini get", "--home"})
+    for (const char* command : {"rewrite", "address", "pagename", "ini get", "regions", "--home"})
         EXPECT_NE(r.out.find(command), std::string::npos) << command;
 }
 
 TEST_F(CliTest, HelpNamesTheProgramFolderInUse)
 {
-    EXPECT_NE(Cli({"--help"}).out.find("In use: " + home.path().string() + " (given with --home)\n"),
-              std::string::npos);
+    EXPECT_NE(Cli({"--help"}).out.find("使用中: " + home.path().string() + " (--home で指定)\n"), std::string::npos);
     const ProcessResult plain = RunProgram("getsorenta-cli", {"--help"});
-    EXPECT_NE(plain.out.find("In use: " + std::string(GETSORENTA_BIN_DIR) + " (the folder of the executable)\n"),
+    EXPECT_NE(plain.out.find("使用中: " + std::string(GETSORENTA_BIN_DIR) + " (実行ファイルのフォルダ)\n"),
               std::string::npos)
         << plain.out;
 }
@@ -193,7 +273,7 @@ TEST_F(CliTest, TheCommandsThatTalkToASiteFindTheNetworkPartWhereverItIsInstalle
         const ProcessResult installed =
             RunExecutable((copies / "usr" / "bin" / "getsorenta-cli").string(), {"--home", folder, command, "--region", "99"});
         EXPECT_EQ(installed.status, 2) << installed.err;
-        EXPECT_EQ(installed.err, "getsorenta-cli: REGION must be 0..47: 99\n");
+        EXPECT_EQ(installed.err, "getsorenta-cli: 地域は番号 1〜47 で指定してください（一覧は regions）: 99\n");
         EXPECT_EQ(Cli({command, "--region", "99"}).err, installed.err);
     }
 }
@@ -202,10 +282,10 @@ TEST_F(CliTest, HelpDescriptionsStartInOneColumn)
 {
     const ProcessResult r = RunCliInProcess({"--help"});
     ASSERT_EQ(r.status, 0);
-    const std::size_t commands = r.out.find("commands:\n");
+    const std::size_t commands = r.out.find("コマンド:\n");
     ASSERT_NE(commands, std::string::npos);
     std::size_t descriptions = 0;
-    std::size_t start = commands + std::string("commands:\n").size();
+    std::size_t start = commands + std::string("コマンド:\n").size();
     while (start < r.out.size()) {
         const std::size_t end = r.out.find('\n', start);
         const std::string line = r.out.substr(start, end - start);
@@ -229,10 +309,12 @@ TEST_F(CliTest, EveryCommandOfTheTableAnswersByItsName)
         SCOPED_TRACE(std::string(command.name));
         EXPECT_TRUE(names.insert(command.name).second);
         EXPECT_EQ(cli::FindCliCommand(command.name), &command);
-        EXPECT_TRUE(command.usage.starts_with(std::string(command.name) + " "));
+        EXPECT_TRUE(command.usage == command.name || command.usage.starts_with(std::string(command.name) + " "));
+        EXPECT_FALSE(command.description.empty());
         const ProcessResult r = Cli({std::string(command.name), "--help"});
         EXPECT_EQ(r.status, 0);
-        EXPECT_TRUE(r.out.starts_with("usage: getsorenta-cli " + std::string(command.usage) + "\n")) << r.out;
+        EXPECT_EQ(r.out, "使い方: getsorenta-cli " + std::string(command.usage) + "\n  " + std::string(command.description)
+                             + "\n");
         EXPECT_NE(help.find("\n  " + std::string(command.usage)), std::string::npos);
     }
     EXPECT_EQ(cli::FindCliCommand("nosuchcommand"), nullptr);

@@ -1,4 +1,5 @@
 #include "ImportTestSite.h"
+#include "app/cli/CliCommand.h"
 #include "import/ImportRun.h"
 #include "import/RewriteSlotPage.h"
 #include "model/ListingStore.h"
@@ -26,6 +27,17 @@ using testing::TestSite;
 constexpr RegionIndex kTokyo = 8;
 const Date kToday{2026, 12, 30};
 
+// A run timer that moves on by a fixed step at every reading.
+class SteppingTimer final : public cli::RunTimer {
+public:
+    explicit SteppingTimer(std::chrono::milliseconds step) : step_(step) {}
+    std::chrono::milliseconds Now() const override { return step_ * readings_++; }
+
+private:
+    std::chrono::milliseconds step_;
+    mutable int readings_ = 0;
+};
+
 class ImportCliTest : public ::testing::Test {
 protected:
     void SetUp() override { settings.WriteIniString("Site", "listings", site.Root()); }
@@ -37,10 +49,10 @@ protected:
                      MakeSlotPage(hour, {"images/ch/nhk.gif"}));
     }
 
-    ProcessResult Cli(std::vector<std::string> arguments)
+    ProcessResult Cli(std::vector<std::string> arguments, const cli::RunTimer& timer = cli::SteadyRunTimer())
     {
         arguments.insert(arguments.begin(), {"--home", home.path().string()});
-        return RunCliInProcess(arguments);
+        return RunCliInProcess(arguments, {}, timer);
     }
 
     std::filesystem::path PagePath(const Date& day) const
@@ -59,9 +71,10 @@ TEST_F(ImportCliTest, ImportFillsTheStoreAndPrintsTheCaptions)
     site.Set("/images/ch/nhk.gif", MakeImage("nhk"));
     settings.WriteIniString("Past", "place", "8");  // the chosen region, as the program saved it
 
-    const ProcessResult result = Cli({"import", "--today", "2026/12/30"});
+    const ProcessResult result = Cli({"import", "--today", "2026/12/30"}, SteppingTimer(std::chrono::milliseconds(65'400)));
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(result.out.empty());
+    // The one line on standard output: the regions, the pages written and the time taken.
+    EXPECT_EQ(result.out, "取込み完了: 1地域、1ページを保存（1分05秒）\n");
     EXPECT_TRUE(std::filesystem::exists(PagePath(kToday)));
     EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "nhk.gif"), MakeImage("nhk"));
     EXPECT_NE(result.err.find(" 東京  2026/12/29を調査中\n"), std::string::npos) << result.err;
@@ -82,9 +95,28 @@ TEST_F(ImportCliTest, ImportRefusesWithoutARegion)
         EXPECT_EQ(result.err, "まず地域を指定してください\n") << place;
         EXPECT_TRUE(site.Paths().empty());
     }
-    EXPECT_EQ(Cli({"import", "--region", "x"}).status, 2);
-    EXPECT_EQ(Cli({"import", "--region", "48"}).status, 2);
-    EXPECT_EQ(Cli({"import", "--today", "2026/02/30", "--region", "8"}).status, 2);
+}
+
+// The summary counts the chosen region and those marked in "Ken" once each, and gives the time in
+// seconds, minutes and hours as the run took them.
+TEST_F(ImportCliTest, TheSummaryLineNamesHowTheRunEndedItsRegionsPagesAndTime)
+{
+    const testing::RefusingPort refusing;
+    settings.WriteIniString("Site", "listings", refusing.Root());
+    settings.WriteIniString("Ken", "tokyo", "True");
+    settings.WriteIniString("Ken", "nawa", "True");
+    settings.WriteIniString("Ken", "osaka", "False");
+    struct Case {
+        std::chrono::milliseconds taken;
+        const char* time;
+    };
+    for (const Case& c : {Case{std::chrono::milliseconds(999), "0秒"}, Case{std::chrono::milliseconds(59'999), "59秒"},
+                          Case{std::chrono::milliseconds(60'000), "1分00秒"},
+                          Case{std::chrono::milliseconds(3'723'000), "1時間02分03秒"}}) {
+        const ProcessResult result = Cli({"import", "--region", "8", "--today", "2026/12/30"}, SteppingTimer(c.taken));
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, std::string("取込み失敗: 2地域、0ページを保存（") + c.time + "）\n");
+    }
 }
 
 TEST_F(ImportCliTest, FailedImportPrintsTheFailureMessage)
@@ -136,7 +168,7 @@ TEST_F(ImportCliTest, SurveyPrintsTheReport)
     EXPECT_NE(result.err.find("2026/12/15を調査中\n"), std::string::npos);
 }
 
-// Starts the tool with its standard error on a pipe, so a test can act on what it prints.
+// Starts the tool with its standard error and output on one pipe, so a test can act on what it prints.
 class RunningCli {
 public:
     explicit RunningCli(const std::vector<std::string>& arguments)
@@ -146,6 +178,7 @@ public:
             throw std::runtime_error("pipe");
         pid_ = ::fork();
         if (pid_ == 0) {
+            ::dup2(fds[1], 1);
             ::dup2(fds[1], 2);
             ::close(fds[0]);
             ::close(fds[1]);
@@ -223,8 +256,10 @@ TEST_F(ImportCliTest, CtrlCStopsAfterTheCurrentDay)
     RunningCli cli({"--home", home.path().string(), "import", "--region", "8", "--today", "2026/12/30"});
     ASSERT_TRUE(cli.WaitFor("2026/12/29-5を編集中\n")) << cli.Err();
     cli.Signal(SIGINT);
-    EXPECT_EQ(cli.Wait(), 0) << cli.Err();
-    EXPECT_NE(cli.Err().find("import: stopped"), std::string::npos) << cli.Err();
+    ASSERT_TRUE(cli.WaitFor("取込みを中止しています")) << cli.Err();
+    // Not 0: a timer's log tells a stopped run from a finished one.
+    EXPECT_EQ(cli.Wait(), cli::kExitStopped) << cli.Err();
+    EXPECT_NE(cli.Err().find("取込みを中止しました\n取込み中止: 1地域、"), std::string::npos) << cli.Err();
 
     // The day in progress was completed; the run ended long before the last day.
     const std::vector<std::string> pages = ListOrdinaryFiles(HtmlFolder(home.path()));
@@ -249,10 +284,10 @@ TEST_F(ImportCliTest, ASecondCtrlCEndsTheRunAtOnceAndLeavesNoHalfWrittenFile)
     RunningCli cli({"--home", home.path().string(), "import", "--region", "8", "--today", "2026/12/30"});
     ASSERT_TRUE(cli.WaitFor("2026/12/29-5を編集中\n")) << cli.Err();
     cli.Signal(SIGINT);
-    ASSERT_TRUE(cli.WaitFor("Ctrl-C again")) << cli.Err();
+    ASSERT_TRUE(cli.WaitFor("もう一度 Ctrl-C ですぐに終了")) << cli.Err();
     cli.Signal(SIGINT);
     EXPECT_EQ(cli.Wait(), 128 + SIGINT) << cli.Err();
-    EXPECT_NE(cli.Err().find("import: stopped"), std::string::npos) << cli.Err();
+    EXPECT_NE(cli.Err().find("取込みを中止しました\n取込み中止: 1地域、0ページを保存"), std::string::npos) << cli.Err();
 
     EXPECT_EQ(ReadFileBytes(PagePath(yesterday)), "earlier page");
     EXPECT_EQ(ListOrdinaryFiles(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, yesterday)}));

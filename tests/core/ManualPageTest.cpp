@@ -38,7 +38,7 @@ TEST(ManualPageTest, ListsEveryCommandOfTheHelpWithItsDescription)
     ASSERT_EQ(help.status, 0);
     const std::string manual = ManualText(ReadFileBytes(std::filesystem::path(GETSORENTA_PACKAGING_DIR) / "getsorenta-cli.1"));
 
-    std::istringstream lines(help.out.substr(help.out.find("commands:\n")));
+    std::istringstream lines(help.out.substr(help.out.find("コマンド:\n")));
     std::string line;
     std::getline(lines, line);
     std::string usage;
@@ -65,7 +65,7 @@ TEST(ManualPageTest, ListsEveryCommandOfTheHelpWithItsDescription)
     }
     EXPECT_GE(entries, 10);
     // And the manual lists no command that the help does not.
-    std::size_t at = manual.find("\n.SH COMMANDS\n");
+    std::size_t at = manual.find("\n.SH コマンド\n");
     ASSERT_NE(at, std::string::npos);
     const std::size_t end = manual.find("\n.SH ", at + 1);
     int listed = 0;

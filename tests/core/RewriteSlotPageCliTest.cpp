@@ -51,7 +51,7 @@ TEST_F(RewriteCliTest, OutputFileIsReplacedWholeOrLeftAlone)
 
     r = Rewrite({"--first", (home / "in.html").string(), (home / "missing" / "section.html").string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("rewrite: cannot write"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("に書き込めません"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(home / "missing"));
 }
 

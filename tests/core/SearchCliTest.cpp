@@ -37,6 +37,7 @@ TEST(SearchCli, PrintsOneLineAHitAndExitsLikeGrep)
         {{"search", "--", "--from"}, 1, ""},
         {{"search", "ドラマ"}, 1, ""},
         {{"search", "nhk", "--region", "48"}, 2, ""},
+        {{"search", "nhk", "--region", "0"}, 2, ""},
         {{"search", "nhk", "--from", "2026/13/01"}, 2, ""},
         {{"search", "nhk", "--from", "2026/12/21", "--to", "2026/12/20"}, 2, ""},
         {{"search", "nhk", "--colour"}, 2, ""},
@@ -60,7 +61,7 @@ TEST(SearchCli, PrintsOneLineAHitAndExitsLikeGrep)
     }
     // An option the command does not know is named as such, also where it stands last.
     const ProcessResult unknown = RunCliInProcess({"--home", home.path().string(), "search", "nhk", "--colour"});
-    EXPECT_NE(unknown.err.find("unknown option --colour"), std::string::npos) << unknown.err;
+    EXPECT_EQ(unknown.err, "getsorenta-cli: search: 不明なオプションです: --colour\n");
 }
 
 }  // namespace

@@ -18,14 +18,14 @@ user_env=(env -u GETSORENTA_HOME -u XDG_DATA_HOME HOME="$home")
 data=$home/.local/share/GetSorenta
 
 help=$("${user_env[@]}" "$root/usr/bin/getsorenta-cli" --help)
-grep -qF "In use: $data (the user's data folder)" <<<"$help" || fail "--help names another folder: $help"
+grep -qF "使用中: $data (ユーザーのデータフォルダ)" <<<"$help" || fail "--help names another folder: $help"
 "${user_env[@]}" "$root/usr/bin/getsorenta-cli" ini set Past place 13
 [ -f "$data/iniSRT_V.ini" ] || fail "no settings file under $data"
 [ -x "$root/usr/lib/getsorenta/sample-site" ] || fail "no bundled sample site"
 # The commands that talk to a site run in the network part: a region out of range is its own refusal.
 status=0
 survey=$("${user_env[@]}" "$root/usr/bin/getsorenta-cli" survey --region 99 2>&1) || status=$?
-[ "$status" -eq 2 ] && grep -qF "REGION must be" <<<"$survey" || fail "survey did not reach the network part: $survey"
+[ "$status" -eq 2 ] && grep -qF "地域は番号 1〜47" <<<"$survey" || fail "survey did not reach the network part: $survey"
 
 desktop-file-validate "$root/usr/share/applications/getsorenta.desktop" | tee "$work/desktop.log"
 ! grep -q "error:" "$work/desktop.log" || fail "desktop-file-validate reported errors"

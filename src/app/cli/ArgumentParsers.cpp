@@ -13,15 +13,16 @@ int ParseIntArgument(const std::string& text, const char* what)
     const char* end = text.data() + text.size();
     const auto [ptr, error] = std::from_chars(text.data(), end, value);
     if (error != std::errc() || ptr != end || text.empty())
-        throw UsageError(std::string(what) + " must be a whole number: " + text);
+        throw UsageError(std::string(what) + " は整数で指定してください: " + text);
     return value;
 }
 
 int ParseRegionArgument(const std::string& text)
 {
+    // 0 stands for no region in the settings file; on the command line a region is always named.
     const int region = ParseIntArgument(text, "REGION");
-    if (region < 0 || region > kRegionCount)
-        throw UsageError("REGION must be 0..47: " + text);
+    if (!IsRegionIndex(region))
+        throw UsageError("地域は番号 1〜47 で指定してください（一覧は regions）: " + text);
     return region;
 }
 
@@ -29,7 +30,7 @@ sorenta::Date ParseDateArgument(const std::string& text)
 {
     const std::optional<sorenta::Date> date = ParseDate(text);
     if (!date)
-        throw UsageError("DATE must be yyyy/mm/dd: " + text);
+        throw UsageError("日付は yyyy/mm/dd の形の暦にある日で指定してください: " + text);
     return *date;
 }
 

@@ -21,11 +21,11 @@ int CliTransferUi::Finish(MediaTransferOutcome outcome)
 std::string FolderArgument(const Arguments& arguments, const char* command)
 {
     if (arguments.size() != 1 || arguments[0].empty())
-        throw UsageError(std::string(command) + " takes DIR");
+        throw UsageError(std::string(command) + " にはフォルダ DIR を一つ指定してください");
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(arguments[0], error);
     if (error)
-        throw UsageError(std::string(command) + ": bad folder " + arguments[0]);
+        throw UsageError(std::string(command) + ": フォルダ名が正しくありません: " + arguments[0]);
     return absolute.string();
 }
 

@@ -19,5 +19,6 @@ int RunUnlha(CliContext& context, const Arguments& arguments);
 int RunImport(CliContext& context, const Arguments& arguments);
 int RunSurvey(CliContext& context, const Arguments& arguments);
 int RunSearch(CliContext& context, const Arguments& arguments);
+int RunRegions(CliContext& context, const Arguments& arguments);
 
 }  // namespace sorenta::cli

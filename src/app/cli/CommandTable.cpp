@@ -10,24 +10,25 @@ namespace sorenta::cli {
 namespace {
 
 constexpr std::array kCommands{
-    CliCommand{"rewrite", "rewrite [--first] [IN [OUT]]", "rewrite a slot page into its stored section", RunRewrite},
-    CliCommand{"address", "address REGION DATE HOUR", "print a slot page's address on the site", RunAddress},
-    CliCommand{"pagename", "pagename REGION DATE [KIND]", "print a stored page's file name", RunPageName},
-    CliCommand{"ini", "ini get SECTION KEY [DEFAULT] | getint SECTION KEY DEFAULT | set SECTION KEY VALUE", "",
-               RunIni},
+    CliCommand{"rewrite", "rewrite [--first] [IN [OUT]]", "時間帯ページを保存ページの一節に書き換える", RunRewrite},
+    CliCommand{"address", "address REGION DATE HOUR", "時間帯ページのサイト上のアドレスを表示する", RunAddress},
+    CliCommand{"pagename", "pagename REGION DATE [KIND]", "保存ページのファイル名を表示する", RunPageName},
+    CliCommand{"ini", "ini get SECTION KEY [DEFAULT] | getint SECTION KEY DEFAULT | set SECTION KEY VALUE",
+               "設定ファイルのキーを読み書きする", RunIni},
     CliCommand{"delete", "delete --all | --old | --until DATE",
-               "delete stored pages (all, before yesterday, up to DATE)", RunDelete},
-    CliCommand{"media-export", "media-export DIR", "export the store under DIR/Lumadata (check6 picks the form)",
+               "保存ページを削除する（全部、昨日より前、DATE まで）", RunDelete},
+    CliCommand{"media-export", "media-export DIR", "保存ページを DIR/Lumadata に書き出す（形式は check6 で決まる）",
                RunMediaExport},
-    CliCommand{"media-import", "media-import DIR", "import the store from the Lumadata folder DIR", RunMediaImport},
-    CliCommand{"unlha", "unlha COMMANDLINE", "run the archiver: a \"ARCHIVE\" \"FOLDER/*\" or e \"ARCHIVE\" \"FOLDER/\"",
+    CliCommand{"media-import", "media-import DIR", "Lumadata フォルダ DIR から保存ページを読み込む", RunMediaImport},
+    CliCommand{"unlha", "unlha COMMANDLINE", "アーカイバを実行する: a \"ARCHIVE\" \"FOLDER/*\" または e \"ARCHIVE\" \"FOLDER/\"",
                RunUnlha},
-    CliCommand{"import", "import [--region N] [--today D]", "import the listings of the marked and chosen regions",
+    CliCommand{"import", "import [--region N] [--today D]", "取込地域と選択中の地域の番組表を取込む",
                RunImport},
-    CliCommand{"survey", "survey [--region N] [--today D]", "report the first and last day the site offers",
+    CliCommand{"survey", "survey [--region N] [--today D]", "サイトにある最初と最後の日を調べる",
                RunSurvey},
     CliCommand{"search", "search TEXT [--region N] [--from DATE] [--to DATE]",
-               "the stored cells whose text holds TEXT (exit 1: none)", RunSearch},
+               "TEXT を含む保存ページのセルを表示する（なければ終了状態 1）", RunSearch},
+    CliCommand{"regions", "regions", "地域の番号、名前、[Ken] のキー（サイトのコード）を一覧する", RunRegions},
 };
 
 }  // namespace

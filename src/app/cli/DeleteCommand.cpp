@@ -19,7 +19,7 @@ int RunDelete(CliContext& context, const Arguments& arguments)
         rule = DeletionRule::UpToDate;
         chosen = ParseDateArgument(arguments[1]);
     } else
-        throw UsageError("delete takes --all, --old or --until yyyy/mm/dd");
+        throw UsageError("delete には --all、--old、--until yyyy/mm/dd のどれかを指定してください");
 
     const StoredPages pages = ListStoredPages(context.programFolder);
     const std::vector<std::string> covered =
@@ -32,7 +32,7 @@ int RunDelete(CliContext& context, const Arguments& arguments)
     context.out << deleted << " 個のファイルを削除しました\n";
     if (deleted < static_cast<int>(covered.size())) {
         context.err << "delete: " << covered.size() - static_cast<std::size_t>(deleted)
-                    << " file(s) could not be deleted\n";
+                    << " 個のファイルを削除できませんでした\n";
         return 1;
     }
     return 0;

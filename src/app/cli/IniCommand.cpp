@@ -9,7 +9,7 @@ namespace sorenta::cli {
 int RunIni(CliContext& context, const Arguments& arguments)
 {
     if (arguments.empty())
-        throw UsageError("ini takes get, getint or set");
+        throw UsageError("ini には get、getint、set のどれかを指定してください");
     const std::string& verb = arguments[0];
     if (verb == "get" && (arguments.size() == 3 || arguments.size() == 4)) {
         context.out << context.settings.ReadIniString(arguments[1], arguments[2],
@@ -25,11 +25,11 @@ int RunIni(CliContext& context, const Arguments& arguments)
     if (verb == "set" && arguments.size() == 4) {
         if (context.settings.WriteIniString(arguments[1], arguments[2], arguments[3]))
             return 0;
-        context.err << "ini: cannot write " << arguments[1] << "/" << arguments[2] << " to "
-                    << context.settings.Path().string() << "\n";
+        context.err << "ini: " << context.settings.Path().string() << " に [" << arguments[1] << "] " << arguments[2]
+                    << " を書き込めませんでした\n";
         return 1;
     }
-    throw UsageError("ini: use get SECTION KEY [DEFAULT], getint SECTION KEY DEFAULT or set SECTION KEY VALUE");
+    throw UsageError("ini の使い方: get SECTION KEY [DEFAULT]、getint SECTION KEY DEFAULT、set SECTION KEY VALUE");
 }
 
 }  // namespace sorenta::cli

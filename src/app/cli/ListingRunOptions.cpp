@@ -24,15 +24,19 @@ ListingRunOptions ParseListingRunOptions(CliContext& context, const Arguments& a
     ListingRunOptions options;
     std::optional<RegionIndex> region;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "--region" && i + 1 < arguments.size() && !region) {
-            region = ParseRegionArgument(arguments[++i]);
-            continue;
-        }
-        if (arguments[i] == "--today" && i + 1 < arguments.size() && !options.today) {
-            options.today.emplace(ParseDateArgument(arguments[++i]), context.clock.Now().hour);
-            continue;
-        }
-        throw UsageError(std::string(command) + ": unexpected argument " + arguments[i]);
+        const std::string& option = arguments[i];
+        if (option != "--region" && option != "--today")
+            throw UsageError(std::string(command) + ": 不明な引数です: " + option);
+        if (i + 1 >= arguments.size())
+            throw UsageError(option + (option == "--region" ? " には地域の番号 1〜47 を指定してください（一覧は regions）"
+                                                            : " には日付 yyyy/mm/dd を指定してください"));
+        if (option == "--region" ? region.has_value() : options.today.has_value())
+            throw UsageError(option + " は一度だけ指定してください");
+        const std::string& value = arguments[++i];
+        if (option == "--region")
+            region = ParseRegionArgument(value);
+        else
+            options.today.emplace(ParseDateArgument(value), context.clock.Now().hour);
     }
     if (region) {
         options.region = *region;

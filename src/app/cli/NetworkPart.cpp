@@ -33,8 +33,8 @@ int RunInNetworkPart(CliContext& context, std::string_view command, const Argume
 {
     const std::filesystem::path program = LocateNetworkPart(ExecutableFolder());
     if (program.empty()) {
-        context.err << "getsorenta-cli: " << command << " needs " << kNetworkPartName << ", which is not installed beside "
-                    << ExecutableFolder().string() << "\n";
+        context.err << "getsorenta-cli: " << command << " には " << kNetworkPartName << " が要りますが、"
+                    << ExecutableFolder().string() << " にもその ../lib/getsorenta にもありません\n";
         return 1;
     }
     std::vector<std::string> words{program.string(), "--home", context.programFolder.string(), std::string(command)};
@@ -47,7 +47,7 @@ int RunInNetworkPart(CliContext& context, std::string_view command, const Argume
     context.err.flush();
     std::fflush(nullptr);
     ::execv(program.c_str(), argv.data());
-    context.err << "getsorenta-cli: cannot start " << program.string() << ": " << std::strerror(errno) << "\n";
+    context.err << "getsorenta-cli: " << program.string() << " を起動できません: " << std::strerror(errno) << "\n";
     return 1;
 }
 

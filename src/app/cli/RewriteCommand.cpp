@@ -18,12 +18,12 @@ int RunRewrite(CliContext& context, const Arguments& arguments)
         if (argument == "--first")
             firstSlot = true;
         else if (argument.starts_with("--"))
-            throw UsageError("rewrite: unknown option " + argument);
+            throw UsageError("rewrite: 不明なオプションです: " + argument);
         else
             files.push_back(argument);
     }
     if (files.size() > 2)
-        throw UsageError("rewrite takes at most IN and OUT");
+        throw UsageError("rewrite に指定できるのは IN と OUT までです");
 
     std::string page;
     if (files.empty() || files[0] == "-") {
@@ -31,7 +31,7 @@ int RunRewrite(CliContext& context, const Arguments& arguments)
     } else {
         std::ifstream in(files[0], std::ios::binary);
         if (!in) {
-            context.err << "rewrite: cannot read " << files[0] << "\n";
+            context.err << "rewrite: " << files[0] << " を読み込めません\n";
             return 1;
         }
         page.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -42,12 +42,12 @@ int RunRewrite(CliContext& context, const Arguments& arguments)
     if (files.size() == 2 && files[1] != "-") {
         // Replaced whole or not at all: a failed write never leaves half a section behind.
         if (!WriteFileAtomically(files[1], slot.section, FileSync::kFile)) {
-            context.err << "rewrite: cannot write " << files[1] << "\n";
+            context.err << "rewrite: " << files[1] << " に書き込めません\n";
             return 1;
         }
     } else if (!context.out.write(slot.section.data(), static_cast<std::streamsize>(slot.section.size()))
                || !context.out.flush()) {
-        context.err << "rewrite: cannot write the section\n";
+        context.err << "rewrite: 書き換えた一節を書き出せません\n";
         return 1;
     }
     for (const std::string& path : slot.imagePaths)

@@ -32,39 +32,38 @@ const char* SourceText(ProgramFolderSource source)
 {
     switch (source) {
     case ProgramFolderSource::Environment:
-        return "from $GETSORENTA_HOME";
+        return "$GETSORENTA_HOME による";
     case ProgramFolderSource::UserDataFolder:
-        return "the user's data folder";
+        return "ユーザーのデータフォルダ";
     case ProgramFolderSource::ExecutableFolder:
         break;
     }
-    return "the folder of the executable";
+    return "実行ファイルのフォルダ";
 }
 
 void PrintHelp(std::ostream& out, const ProgramFolderChoice& folder, bool givenByHome)
 {
-    out << "usage: getsorenta-cli [--home DIR] COMMAND [ARGUMENTS]\n"
+    out << "使い方: getsorenta-cli [--home DIR] COMMAND [ARGUMENTS]\n"
            "\n"
-           "The program folder holds the settings file, html and image: DIR given with --home,\n"
-           "else $GETSORENTA_HOME, else "
-        << (IsInstalledBuild() ? "the folder of the executable when a settings file lies there,\n"
-                                 "else $XDG_DATA_HOME/GetSorenta (~/.local/share/GetSorenta)"
-                               : "the folder of the executable")
-        << ".\n"
-        << "In use: " << folder.folder.string() << " (" << (givenByHome ? "given with --home" : SourceText(folder.source))
+           "プログラムフォルダ（設定ファイル、html、image）は --home の DIR、\n"
+           "なければ $GETSORENTA_HOME、なければ"
+        << (IsInstalledBuild() ? "設定ファイルがあれば実行ファイルのフォルダ、\n"
+                                 "なければ $XDG_DATA_HOME/GetSorenta (~/.local/share/GetSorenta) です。\n"
+                               : "実行ファイルのフォルダです。\n")
+        << "使用中: " << folder.folder.string() << " (" << (givenByHome ? "--home で指定" : SourceText(folder.source))
         << ")\n"
-           "Dates are yyyy/mm/dd.\n"
+           "日付は yyyy/mm/dd、地域は番号 1〜47 で書きます（一覧は regions）。\n"
            "\n"
-           "commands:\n";
+           "コマンド:\n";
     for (const CliCommand& command : CliCommands())
         PrintHelpLine(out, command.usage, command.description);
-    PrintHelpLine(out, "--help", "show this text");
+    PrintHelpLine(out, "--help", "この説明を表示する");
 }
 
 }  // namespace
 
 int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out, std::ostream& err,
-           const Clock& clock)
+           const Clock& clock, const RunTimer& timer)
 {
     ProgramFolderChoice folder = ChooseProgramFolder();
     bool givenByHome = false;
@@ -77,13 +76,13 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
             }
             if (arguments[next] == "--home") {
                 if (next + 1 >= arguments.size() || arguments[next + 1].empty())
-                    throw UsageError("--home needs a folder");
+                    throw UsageError("--home にはフォルダを指定してください");
                 folder = {std::filesystem::absolute(arguments[next + 1]), ProgramFolderSource::Environment};
                 givenByHome = true;
                 next += 2;
                 continue;
             }
-            throw UsageError("unknown option " + arguments[next]);
+            throw UsageError("不明なオプションです: " + arguments[next] + "（一覧は --help）");
         }
         if (next >= arguments.size()) {
             PrintHelp(err, folder, givenByHome);
@@ -92,23 +91,24 @@ int RunCli(const std::vector<std::string>& arguments, std::istream& in, std::ost
         const std::string& name = arguments[next++];
         const CliCommand* command = FindCliCommand(name);
         if (command == nullptr)
-            throw UsageError("unknown command " + name + " (see --help)");
+            throw UsageError("不明なコマンドです: " + name + "（一覧は --help）");
         if (!givenByHome)
             PrepareProgramFolder(folder);
         const Arguments rest(arguments.begin() + static_cast<std::ptrdiff_t>(next), arguments.end());
         if (rest.size() == 1 && rest[0] == "--help") {
-            out << "usage: getsorenta-cli " << command->usage << "\n";
+            out << "使い方: getsorenta-cli " << command->usage << "\n";
             if (!command->description.empty())
                 out << "  " << command->description << "\n";
             return 0;
         }
-        CliContext context{folder.folder, SettingsFile(SettingsFilePath(folder.folder)), clock, in, out, err};
+        CliContext context{folder.folder, SettingsFile(SettingsFilePath(folder.folder)), clock, timer, in, out, err};
         return command->run(context, rest);
     } catch (const UsageError& error) {
         err << "getsorenta-cli: " << error.what() << "\n";
         return 2;
     } catch (const std::exception& error) {
-        err << "getsorenta-cli: " << error.what() << "\n";
+        // The library's own words, after a lead that says the command did not finish.
+        err << "getsorenta-cli: 処理を続けられませんでした: " << error.what() << "\n";
         return 1;
     }
 }

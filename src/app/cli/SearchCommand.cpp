@@ -24,9 +24,9 @@ int RunSearch(CliContext& context, const Arguments& arguments)
         }
         if (option) {
             if (argument != "--region" && argument != "--from" && argument != "--to")
-                throw UsageError("unknown option " + argument);
+                throw UsageError("search: 不明なオプションです: " + argument);
             if (i + 1 >= arguments.size())
-                throw UsageError(argument + " needs a value");
+                throw UsageError(argument + " には値を指定してください");
             const std::string& value = arguments[++i];
             if (argument == "--region")
                 request.region = ParseRegionArgument(value);
@@ -37,13 +37,13 @@ int RunSearch(CliContext& context, const Arguments& arguments)
             continue;
         }
         if (text)
-            throw UsageError("search takes one TEXT (put it in quotes)");
+            throw UsageError("search に指定できる TEXT は一つです（空白を含むときは引用符で囲む）");
         text = argument;
     }
     if (!text || FoldQuery(*text).empty())
-        throw UsageError("search needs a TEXT that is not blank");
+        throw UsageError("search には空白だけでない TEXT を指定してください");
     if (request.from && request.to && *request.to < *request.from)
-        throw UsageError("--to is before --from");
+        throw UsageError("--to の日付が --from より前です");
     request.text = *text;
 
     const std::atomic<bool> never{false};
@@ -58,7 +58,7 @@ int RunSearch(CliContext& context, const Arguments& arguments)
         never);
     context.out.flush();
     if (summary.pagesSkipped > 0)
-        context.err << "search: " << summary.pagesSkipped << " page(s) could not be read whole and were left out\n";
+        context.err << "search: " << summary.pagesSkipped << " 個のページは全体を読めなかったため除きました\n";
     return summary.hits > 0 ? 0 : 1;
 }
 

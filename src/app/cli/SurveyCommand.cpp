@@ -18,7 +18,7 @@ int RunSurvey(CliContext& context, const Arguments& arguments)
     if (result.failed) {
         context.err << WithNewlines(ImportFailureMessage()) << "\n";
         if (!result.detail.empty())
-            context.err << "survey: " << result.detail << "\n";
+            context.err << "詳細: " << result.detail << "\n";
         return 1;
     }
     context.out << WithNewlines(result.report) << "\n";

@@ -9,11 +9,16 @@ namespace sorenta::cli {
 int RunUnlha(CliContext& context, const Arguments& arguments)
 {
     if (arguments.size() != 1)
-        throw UsageError("unlha takes one COMMANDLINE (quote it as a whole)");
+        throw UsageError("unlha にはコマンドライン全体を一つの引数で指定してください（引用符で囲む）");
     char report[1024];
     const std::int32_t result = Unlha(nullptr, arguments[0].c_str(), report, sizeof report);
-    (result == 0 ? context.out : context.err) << report << "\n";
-    return result == 0 ? 0 : 1;
+    if (result == 0) {
+        context.out << report << "\n";
+        return 0;
+    }
+    // The archiver's own words, after a lead that says it failed.
+    context.err << "アーカイバが失敗しました: " << report << "\n";
+    return 1;
 }
 
 }  // namespace sorenta::cli
