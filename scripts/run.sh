@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds if needed (scripts/setup.sh) and starts the program.
+# Builds the program and its sample site if needed (scripts/setup.sh --program) and starts the program;
+# the tests are built by the test command (scripts/test.sh).
 # While the listings site setting is the bundled default (http://127.0.0.1:8642) and nothing listens
 # there, the program starts the bundled sample site itself and stops it when it exits.
 # The program folder is build/bin (or $GETSORENTA_HOME).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --program
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display: start this from a desktop session (or try: xvfb-run -a scripts/run.sh)" >&2

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the project needs on Debian (only what is missing), then configures and builds.
 #   scripts/setup.sh            the program, the tools and the tests
+#   scripts/setup.sh --program  only the program and its sample site (what scripts/run.sh starts)
 #   scripts/setup.sh --asan     also the core under AddressSanitizer + UndefinedBehaviorSanitizer
 #   scripts/setup.sh --deps     only the Debian packages
 set -euo pipefail
@@ -33,7 +34,9 @@ fi
 
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGETSORENTA_WERROR=ON >/dev/null
-cmake --build build -j "$jobs"
+targets=()
+[[ "${1:-}" == "--program" ]] && targets=(--target getsorenta sample-site)
+cmake --build build -j "$jobs" "${targets[@]}"
 if [[ "${1:-}" == "--asan" ]]; then
   fuzz=OFF
   command -v clang++ >/dev/null && fuzz=ON
