@@ -17,6 +17,7 @@ packages=(
   xvfb xauth x11-utils fonts-noto-cjk
   dpkg-dev fakeroot file desktop-file-utils appstream lintian
   wget curl time bc
+  xmltv-util libxml2-utils python3-icalendar
 )
 missing=()
 for p in "${packages[@]}"; do
