@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/ImportProgress.h"
 #include "model/Clock.h"
 #include "model/Date.h"
 #include "model/Region.h"
@@ -7,6 +8,7 @@
 #include "net/HttpClient.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -28,8 +30,10 @@ struct DayImportContext {
     const std::atomic<bool>& stopRequested;
     // Set to what went wrong when the outcome is Failed.
     std::string* failureDetail = nullptr;
-    // Told of every day as it is finished (in day order), with whether its page was written.
-    std::function<void(RegionIndex region, bool written)> onDayDone{};
+    // Told how far the run has come whenever that changes (see ImportProgress).
+    std::function<void(const ImportProgress&)> onProgress{};
+    // How long no transfer may move before the progress says the run waits for the site.
+    std::chrono::milliseconds waitingAfter{3000};
 
     // Keeps what went wrong, for a Failed outcome.
     void Fail(std::string detail) const;

@@ -29,7 +29,9 @@ constexpr std::string_view kMarkImages[] = {"/images/mark/shuwa.gif", "/images/m
 constexpr std::size_t kDaysAhead = 64;
 constexpr std::size_t kBytesAhead = 16u << 20;
 // Requests are ranked by day, so an earlier day's always start first; within a day by this order.
+// The probes come before all of them, so the run soon knows how many days the site offers.
 constexpr std::uint64_t kRanksPerDay = 1u << 12;
+constexpr std::uint64_t kAfterProbes = std::uint64_t{1} << 40;
 
 struct ImageFetch {
     std::string address;
@@ -85,6 +87,11 @@ public:
     ImportOutcome Run();
 
 private:
+    // Submits a transfer whose bytes count as the site moving; the body is collected unless keep is false.
+    HttpClient::Ticket Fetch(const std::string& address, bool keep, HttpClient::Done onDone, std::uint64_t rank);
+    void Moved() { lastMove_ = std::chrono::steady_clock::now(); }
+    // Tells the observer how far the run has come, when that has changed.
+    void ReportProgress();
     void AddDays();
     void StartProbe(Day& day);
     void TakeTurn(Day& day);
@@ -111,7 +118,64 @@ private:
     std::size_t bytesHeld_ = 0;
     bool stopSeen_ = false;
     StoreWriter writer_;
+    // The days finished: all, those offered, those written.
+    int finished_ = 0;
+    int finishedOffered_ = 0;
+    int written_ = 0;
+    // The days not yet queued in the regions to come and in the current one.
+    int unqueued_ = 0;
+    std::chrono::steady_clock::time_point lastMove_ = std::chrono::steady_clock::now();
+    ImportProgress reported_;
 };
+
+HttpClient::Ticket Pipeline::Fetch(const std::string& address, bool keep, HttpClient::Done onDone, std::uint64_t rank)
+{
+    auto body = std::make_shared<std::string>();
+    return context_.http.Submit(
+        address,
+        [this, body, keep](std::string_view bytes) {
+            Moved();
+            if (keep)
+                body->append(bytes);
+            return true;
+        },
+        [this, body, onDone = std::move(onDone)](HttpResponse response) {
+            Moved();
+            response.body = std::move(*body);
+            onDone(std::move(response));
+        },
+        rank);
+}
+
+void Pipeline::ReportProgress()
+{
+    if (!context_.onProgress)
+        return;
+    int offered = finishedOffered_;
+    int decided = finished_;
+    int undecided = 0;
+    for (const auto& day : days_) {
+        if (day->state == Day::State::Probing) {
+            ++undecided;
+            continue;
+        }
+        ++decided;
+        offered += day->offered ? 1 : 0;
+    }
+    // The days not asked for yet are expected to be offered as often as the days decided so far.
+    const long long unqueued = std::max(0, unqueued_);
+    const int expected = static_cast<int>(decided == 0 ? unqueued : (unqueued * offered + decided - 1) / decided);
+    ImportProgress progress;
+    progress.daysDone = finishedOffered_;
+    progress.daysTotal = offered + undecided + expected;
+    progress.region = days_.empty() ? (regions_.empty() ? 0 : regions_.back()) : days_.front()->region;
+    progress.pagesWritten = written_;
+    progress.waiting = context_.http.Pending() > 0 && std::chrono::steady_clock::now() - lastMove_ >= context_.waitingAfter;
+    if (progress == reported_)
+        return;
+    reported_ = progress;
+    context_.onProgress(progress);
+}
 
 void Pipeline::AddDays()
 {
@@ -123,7 +187,10 @@ void Pipeline::AddDays()
             const ImportDayRange range = DaysToImport(context_.settings, context_.clock.Today());
             nextDate_ = range.first;
             lastDate_ = range.last;
+            if (nextRegion_ == 1)
+                unqueued_ = static_cast<int>(regions_.size()) * range.Count();
         }
+        --unqueued_;
         auto day = std::make_unique<Day>();
         day->seq = nextSeq_++;
         day->region = region_;
@@ -150,9 +217,9 @@ void Pipeline::StartProbe(Day& day)
     day.state = Day::State::Probing;
     Day* target = &day;
     // Only the length matters, so the body is counted, not kept.
-    day.probe = context_.http.Submit(
-        day.probeAddress, [](std::string_view) { return true; },
-        [this, target](HttpResponse response) { OnProbe(*target, std::move(response)); }, day.seq * kRanksPerDay);
+    day.probe = Fetch(
+        day.probeAddress, false, [this, target](HttpResponse response) { OnProbe(*target, std::move(response)); },
+        day.seq);
 }
 
 // "check3" is read again when the day's turn comes, as the setting may have changed since the day was
@@ -190,9 +257,9 @@ void Pipeline::OnProbe(Day& day, HttpResponse response)
     for (std::size_t i = 0; i < SlotStartHours.size(); ++i) {
         day.slotAddresses[i] = SitePageAddress(context_.settings, day.region, day.date, SlotStartHours[i]);
         Day* target = &day;
-        day.slotTickets[i] = context_.http.Submit(
-            day.slotAddresses[i], {}, [this, target, i](HttpResponse slot) { OnSlot(*target, i, std::move(slot)); },
-            day.seq * kRanksPerDay + 1 + i);
+        day.slotTickets[i] = Fetch(
+            day.slotAddresses[i], true, [this, target, i](HttpResponse slot) { OnSlot(*target, i, std::move(slot)); },
+            kAfterProbes + day.seq * kRanksPerDay + 1 + i);
     }
 }
 
@@ -249,9 +316,9 @@ void Pipeline::QueueImage(Day& day, std::unique_ptr<ImageFetch>& slot, const std
     ImageFetch* image = slot.get();
     Day* target = &day;
     ++day.imagesPending;
-    slot->ticket = context_.http.Submit(
-        slot->address, {}, [this, target, image](HttpResponse response) { OnImage(*target, *image, std::move(response)); },
-        day.seq * kRanksPerDay + SlotStartHours.size() + 1 + order);
+    slot->ticket = Fetch(
+        slot->address, true, [this, target, image](HttpResponse response) { OnImage(*target, *image, std::move(response)); },
+        kAfterProbes + day.seq * kRanksPerDay + SlotStartHours.size() + 1 + order);
 }
 
 void Pipeline::OnImage(Day& day, ImageFetch& image, HttpResponse response)
@@ -340,6 +407,7 @@ void Pipeline::Write(Day& day)
 ImportOutcome Pipeline::Finish(ImportOutcome outcome)
 {
     DropFrom(0);
+    ReportProgress();
     if (std::string failure = writer_.Finish(); !failure.empty()) {
         context_.Fail(std::move(failure));
         return ImportOutcome::Failed;
@@ -351,6 +419,7 @@ ImportOutcome Pipeline::Run()
 {
     AddDays();
     while (!days_.empty()) {
+        ReportProgress();
         if (writer_.Failed())
             return Finish(ImportOutcome::Failed);
         Day& current = *days_.front();
@@ -383,8 +452,9 @@ ImportOutcome Pipeline::Run()
                 continue;
             }
             bytesHeld_ -= std::min(bytesHeld_, current.bytesHeld);
-            if (context_.onDayDone)
-                context_.onDayDone(current.region, current.state == Day::State::Writing);
+            ++finished_;
+            finishedOffered_ += current.offered ? 1 : 0;
+            written_ += current.state == Day::State::Writing ? 1 : 0;
             days_.pop_front();
             if (writer_.Failed())
                 return Finish(ImportOutcome::Failed);

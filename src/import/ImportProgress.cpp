@@ -22,6 +22,8 @@ std::string ImportProgressText(const ImportProgress& progress)
     std::string text = "取込み中 " + std::to_string(progress.daysDone) + "/" + std::to_string(progress.daysTotal) + "日";
     if (IsRegionIndex(progress.region))
         text += " " + std::string(RegionAt(progress.region).DisplayName);
+    if (progress.waiting)
+        text += " 応答待ち";
     return text;
 }
 

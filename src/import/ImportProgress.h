@@ -17,16 +17,22 @@ struct ImportDayRange {
 };
 ImportDayRange DaysToImport(const SettingsFile& settings, const Date& today);
 
-// How far a run has come: the days finished of all the days it visits over all its regions, the
-// region it is at, and the pages written so far.
+// How far a run has come, counted in the days it fetches: those the site offers (as its probes tell)
+// and not kept. daysTotal counts the days known to be offered, every day whose probe has not
+// answered yet, and, for the days not yet asked for at all (the regions to come), as many as the
+// days decided so far suggest; it settles as the probes answer. region is the region of the day at
+// hand; waiting is set while no transfer has moved for a few seconds.
 struct ImportProgress {
     int daysDone = 0;
     int daysTotal = 0;
     RegionIndex region = 0;
     int pagesWritten = 0;
+    bool waiting = false;
+
+    bool operator==(const ImportProgress&) const = default;
 };
 
-// "取込み中 12/54日 東京" (UTF-8).
+// "取込み中 12/54日 東京", with " 応答待ち" while waiting (UTF-8).
 std::string ImportProgressText(const ImportProgress& progress);
 
 }  // namespace sorenta

@@ -33,23 +33,16 @@ ImportOutcome ImportRun::Run(RegionIndex chosenRegion)
     for (RegionIndex region = 1; region <= kRegionCount; ++region)
         if (region == chosenRegion || ReadRegionMarkedForImport(settings_, region))
             regions.push_back(region);
-    ImportProgress progress;
-    progress.daysTotal = static_cast<int>(regions.size()) * DaysToImport(settings_, clock_.Today()).Count();
-    progress.region = regions.empty() ? 0 : regions.front();
     DayImportContext context{programFolder_, settings_, clock_, http, onCaption_, stopRequested_, &failureDetail_};
-    if (onProgress_) {
-        onProgress_(progress);
-        context.onDayDone = [this, &progress](RegionIndex region, bool written) {
-            ++progress.daysDone;
-            progress.region = region;
-            progress.pagesWritten += written ? 1 : 0;
-            onProgress_(progress);
-        };
-    }
+    context.waitingAfter = waitingAfter_;
+    context.onProgress = onProgress_;
     // The stop is read after every region as well as after every day: one asked for before the run
     // lets no day begin unless region 1 is imported, whose first day then completes.
-    if (StopRequested() && (regions.empty() || regions.front() != 1))
+    if (StopRequested() && (regions.empty() || regions.front() != 1)) {
+        if (onProgress_)
+            onProgress_(ImportProgress{0, 0, regions.empty() ? 0 : regions.front(), 0, false});
         return ImportOutcome::Stopped;
+    }
     // All regions go through one pipeline, so the next region's first requests are in flight while
     // the last day of a region finishes.
     return ImportRegionsInOrder(context, regions);

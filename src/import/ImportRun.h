@@ -40,9 +40,11 @@ public:
     }
     bool StopRequested() const { return stopRequested_.load(); }
 
-    // Told how far the run has come: once at its start, then after every day (on the thread that
-    // runs Run()). Set before Run.
+    // Told how far the run has come: once at its start, then whenever that changes (a probe answered,
+    // a day finished, the wait for the site began or ended), on the thread that runs Run(). Set before Run.
     void SetProgressObserver(std::function<void(const ImportProgress&)> onProgress) { onProgress_ = std::move(onProgress); }
+    // How long no transfer may move before the progress says so (a few seconds unless set).
+    void SetWaitingAfter(std::chrono::milliseconds wait) { waitingAfter_ = wait; }
 
     // What went wrong in a failed run (an address or a file and the reason), for diagnostics.
     const std::string& FailureDetail() const { return failureDetail_; }
@@ -54,6 +56,7 @@ private:
     std::function<void(const std::string&)> onCaption_;
     std::function<void(const ImportProgress&)> onProgress_;
     HttpOptions httpOptions_;
+    std::chrono::milliseconds waitingAfter_{3000};
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> abortRequested_{false};
     std::string failureDetail_;

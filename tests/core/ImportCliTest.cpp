@@ -80,9 +80,14 @@ TEST_F(ImportCliTest, ImportFillsTheStoreAndPrintsTheCaptions)
     EXPECT_NE(result.err.find(" 東京  2026/12/29を調査中\n"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(" 東京  2026/12/30-25を編集中\n"), std::string::npos);
     EXPECT_NE(result.err.find(" 東京  2027/01/24を調査中\n"), std::string::npos);
-    // How far the run has come, after every day: yesterday .. today + 25.
-    EXPECT_NE(result.err.find("2026/12/29を調査中\n取込み中 1/27日 東京\n"), std::string::npos) << result.err;
-    EXPECT_TRUE(result.err.ends_with("取込み中 27/27日 東京\n")) << result.err;
+    // How far the run has come, after every day it fetched: one of the days it visits
+    // (yesterday .. today + 25) is offered.
+    EXPECT_NE(result.err.find("2026/12/30-25を編集中\n取込み中 1/"), std::string::npos) << result.err;
+    std::size_t lines = 0;
+    for (std::size_t at = result.err.find("取込み中 "); at != std::string::npos; at = result.err.find("取込み中 ", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << result.err;
+    EXPECT_TRUE(result.err.ends_with(" 東京  2027/01/24を調査中\n")) << result.err;
     EXPECT_EQ(result.err.find('\r'), std::string::npos);
 }
 
@@ -153,7 +158,10 @@ TEST_F(ImportCliTest, AFailureAheadOfTheCurrentDayIsReportedOnceAtItsTurn)
          at = result.err.find("通信状態に問題がある", at + 1))
         ++reported;
     EXPECT_EQ(reported, 1u) << result.err;
-    EXPECT_NE(result.err.find("2026/12/29-25を編集中\n取込み中 1/27日 東京\n 東京  2026/12/30を調査中\n通信状態"), std::string::npos) << result.err;
+    const std::size_t progress = result.err.find("2026/12/29-25を編集中\n取込み中 1/");
+    ASSERT_NE(progress, std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("日 東京\n 東京  2026/12/30を調査中\n通信状態", progress), result.err.find("日 東京\n", progress))
+        << result.err;
     EXPECT_TRUE(ReadFileBytes(PagePath(kToday.AddDays(-1))).ends_with(kPageTrailer));
 }
 

@@ -63,6 +63,12 @@ protected:
             if (onCaption)
                 onCaption(*currentRun, caption);
         }, httpOptions);
+        run.SetWaitingAfter(waitingAfter);
+        run.SetProgressObserver([&](const ImportProgress& step) {
+            progress.push_back(step);
+            if (onProgress)
+                onProgress(*currentRun, step);
+        });
         currentRun = &run;
         const ImportOutcome outcome = run.Run(chosen);
         failureDetail = run.FailureDetail();
@@ -86,6 +92,9 @@ protected:
     const Date today = clock.Today();
     std::vector<std::string> captions;
     std::function<void(ImportRun&, const std::string&)> onCaption;
+    std::vector<ImportProgress> progress;
+    std::function<void(ImportRun&, const ImportProgress&)> onProgress;
+    std::chrono::milliseconds waitingAfter{3000};
     ImportRun* currentRun = nullptr;
     std::string failureDetail;
     HttpOptions httpOptions = [] {
@@ -334,6 +343,64 @@ TEST_F(ImportTest, RunCoversTheMarkedRegionsAndTheChosenOneOnceInIndexOrder)
     EXPECT_EQ(std::count_if(paths.begin(), paths.end(),
                             [](const std::string& path) { return path.find("/kanagawa/") != std::string::npos; }),
               27);
+}
+
+TEST_F(ImportTest, ProgressCountsTheDaysTheSiteOffers)
+{
+    // Of the 27 days of each of two regions the site offers three of Tokyo's and two of Tochigi's; a
+    // stored day of Tokyo is kept and fetched not at all.
+    settings.WriteIniString("Ken", "tochigi", "True");
+    settings.WriteIniString("Past", "check3", "1");
+    for (int offset : {0, 1, 2})
+        OfferDay(kTokyo, today.AddDays(offset));
+    OfferDay(kTokyo, today.AddDays(3));
+    WriteFileBytes(PagePath(kTokyo, today.AddDays(3)), "kept page");
+    for (int offset : {0, 1})
+        OfferDay(kTochigi, today.AddDays(offset));
+
+    ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
+    ASSERT_FALSE(progress.empty());
+    // Before any probe has answered every day counts but the kept one; then the count settles on
+    // the offered days.
+    EXPECT_EQ(progress.front().daysTotal, 2 * 27 - 1);
+    EXPECT_EQ(progress.front().daysDone, 0);
+    EXPECT_EQ(progress.back(), (ImportProgress{5, 5, kTochigi, 5, false}));
+    int done = 0;
+    for (const ImportProgress& step : progress) {
+        SCOPED_TRACE(ImportProgressText(step));
+        // A day at a time, never more done than there are days, and the region at hand.
+        EXPECT_TRUE(step.daysDone == done || step.daysDone == done + 1);
+        done = step.daysDone;
+        EXPECT_LE(step.daysDone, step.daysTotal);
+        EXPECT_TRUE(step.region == kTokyo || step.region == kTochigi);
+        EXPECT_EQ(step.pagesWritten, step.daysDone);
+    }
+    // Once Tokyo's days are done, its count is exact: its probes went out before its pages.
+    const auto afterTokyo = std::find_if(progress.begin(), progress.end(),
+                                         [](const ImportProgress& step) { return step.daysDone == 3; });
+    ASSERT_NE(afterTokyo, progress.end());
+    EXPECT_LE(afterTokyo->daysTotal, 3 + 27);
+    EXPECT_EQ(ReadFileBytes(PagePath(kTokyo, today.AddDays(3))), "kept page");
+}
+
+TEST_F(ImportTest, ProgressSaysWhenTheSiteKeepsTheRunWaiting)
+{
+    // Today's page of hour 9 sends its headers and then nothing: the run says that it waits, and an
+    // abort ends it.
+    OfferDay(kTokyo, today);
+    site.Set(SlotPath(kTokyo, today, 9), TestPage{200, MakeSlotPage(9, {}), Fault::Stall});
+    waitingAfter = std::chrono::milliseconds(300);
+    onProgress = [](ImportRun& run, const ImportProgress& step) {
+        if (step.waiting)
+            run.RequestAbort();
+    };
+    EXPECT_EQ(Import(kTokyo), ImportOutcome::Stopped);
+    const auto waiting = std::find_if(progress.begin(), progress.end(), [](const ImportProgress& step) { return step.waiting; });
+    ASSERT_NE(waiting, progress.end());
+    EXPECT_EQ(waiting->daysDone, 0);
+    EXPECT_TRUE(ImportProgressText(*waiting).ends_with(" 東京 応答待ち")) << ImportProgressText(*waiting);
+    // Not before the site had gone quiet.
+    EXPECT_FALSE(progress.front().waiting);
 }
 
 TEST_F(ImportTest, StopDuringADayCompletesThatDay)

@@ -60,13 +60,14 @@ private slots:
         QCOMPARE(work.Import(kTokyo, [](const std::string&) {}, [&](const ImportProgress& progress) { reports.push_back(progress); }),
                  std::string());
         QCOMPARE(CountProbes(site.LogLines()), std::size_t(27));
-        // At the start, then after every day: nothing offered, so no page written.
-        QCOMPARE(reports.size(), std::size_t(28));
-        for (std::size_t i = 0; i < reports.size(); ++i) {
-            QCOMPARE(reports[i].daysDone, int(i));
-            QCOMPARE(reports[i].daysTotal, 27);
-            QCOMPARE(reports[i].region, kTokyo);
-            QCOMPARE(reports[i].pagesWritten, 0);
+        // At the start every day may be offered; the probes tell that none is, so none counts.
+        QVERIFY(reports.size() >= 2);
+        QCOMPARE(reports.front().daysTotal, 27);
+        QCOMPARE(reports.back().daysTotal, 0);
+        for (const ImportProgress& report : reports) {
+            QCOMPARE(report.daysDone, 0);
+            QCOMPARE(report.region, kTokyo);
+            QCOMPARE(report.pagesWritten, 0);
         }
     }
 

@@ -81,10 +81,14 @@ int RunImport(CliContext& context, const Arguments& arguments)
     ImportRun run(context.programFolder, context.settings, options.ClockOr(context.clock),
                   [&](const std::string& caption) { context.err << OneLine(caption) << std::endl; });
     int pagesWritten = 0;
+    // One line after every day fetched.
+    int daysPrinted = 0;
     run.SetProgressObserver([&](const ImportProgress& progress) {
         pagesWritten = progress.pagesWritten;
-        if (progress.daysDone > 0)
+        if (progress.daysDone > daysPrinted) {
+            daysPrinted = progress.daysDone;
             context.err << ImportProgressText(progress) << std::endl;
+        }
     });
 
     struct sigaction action {};
