@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -19,7 +22,42 @@ QPoint CentredDialogPlace(int desktopWidth, int desktopHeight, int dialogWidth, 
     return QPoint(desktopWidth / 2 - dialogWidth / 2, desktopHeight / 2 - dialogHeight / 2);
 }
 
+QString FirstUseFolder(const QStringList& mediaRoots, const QString& home)
+{
+    for (const QString& root : mediaRoots) {
+        const QStringList mounted = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        if (!mounted.isEmpty())
+            return QDir(root).absoluteFilePath(mounted.front());
+    }
+    return home;
+}
+
+QStringList RemovableMediaRoots()
+{
+    const QString user = qEnvironmentVariable("USER", QDir::home().dirName());
+    return {QStringLiteral("/media/") + user, QStringLiteral("/run/media/") + user};
+}
+
 namespace {
+
+// The chooser's file model writes dates and sizes in the system's locale, which need not be
+// Japanese: these two columns are written again in the Japanese locale.
+class JapaneseFileColumns final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (files == nullptr || role != Qt::DisplayRole || (index.column() != 1 && index.column() != 3))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+        if (index.column() == 3)
+            return japanese.toString(files->lastModified(source), QLocale::ShortFormat);
+        return files->isDir(source) ? QString() : japanese.formattedDataSize(files->size(source));
+    }
+};
 
 // Centres the dialog when it is shown, once its size is final, and once more when the window
 // system has told the frame's size (after the dialog is on the screen; before, the frame counts as
@@ -84,15 +122,16 @@ QString RunChooser(const QString& prompt, QWidget* owner, const QString& startFo
     // Only folders of the file system are offered, which is all that flag bit 1 asks.
     chooser->setOption(QFileDialog::ShowDirsOnly, true);
     chooser->setAcceptMode(QFileDialog::AcceptOpen);
+    chooser->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    chooser->setProxyModel(new JapaneseFileColumns(chooser));
     layout->addWidget(chooser);
     chooser->setVisible(true);  // a dialog stays hidden until shown, even inside another
     QObject::connect(chooser, &QFileDialog::finished, &dialog, &QDialog::done);
 
-    if (!startFolder.isEmpty()) {
-        if (QFileInfo(startFolder).isDir())
-            chooser->setDirectory(startFolder);
+    const bool startsThere = !startFolder.isEmpty() && QFileInfo(startFolder).isDir();
+    chooser->setDirectory(startsThere ? startFolder : FirstUseFolder(RemovableMediaRoots(), QDir::homePath()));
+    if (!startFolder.isEmpty())
         dialog.installEventFilter(new CentreWhenShown(&dialog));
-    }
     if (dialog.exec() != QDialog::Accepted)
         return {};
     const QStringList chosen = chooser->selectedFiles();

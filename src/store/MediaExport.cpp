@@ -21,7 +21,12 @@ constexpr std::string_view kCompressedPrompt =
     "圧縮ファイル(Lumadata.lzh)を保存するフォルダを指定して下さい\r\n(オプション=圧縮あり)";
 constexpr std::string_view kWriteFailed = "書き込みに失敗しました。";
 
-std::string DoneMessage(const std::string& target) { return "「" + target + "」\r\nに書き出しました"; }
+// Names the folder that 読 must be given, which is not the folder chosen here.
+std::string DoneMessage(const std::string& target)
+{
+    return "「" + target + "」\r\nに書き出しました\r\n読み込む時は「" + JoinPath(target, kMediaFolderName)
+        + "」を指定してください";
+}
 
 // Makes one folder (its parent must exist) unless a folder is there; true when it made it. A failure
 // shows in the copies.

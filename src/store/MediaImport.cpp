@@ -8,6 +8,8 @@
 #include "store/CopyFileReplacing.h"
 #include "store/MediaPaths.h"
 
+#include <system_error>
+
 namespace sorenta {
 
 namespace {
@@ -22,6 +24,43 @@ constexpr std::string_view kArchiveReadFailed =
     "読込みに失敗しました。\r\nLumadataフォルダの中に\r\nhtml.lzhとimage.lzhがあるか確認してください";
 
 std::string DoneMessage(const std::string& source) { return "「" + source + "」\r\nから読み込みました"; }
+
+bool IsFolder(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+// The folder to read from: the chosen one when its name passes, or the Lumadata folder inside it
+// when the user takes that up. Empty after "フォルダ名が違います" or a refusal (refused set).
+std::string MediaFolderOf(const std::string& chosen, MediaTransferUi& ui, bool& refused)
+{
+    refused = false;
+    if (PassesMediaNameCheck(chosen))
+        return chosen;
+    const std::string inside = JoinPath(chosen, kMediaFolderName);
+    if (!IsFolder(inside)) {
+        ui.ShowMessage(std::string(kWrongFolder));
+        return {};
+    }
+    const std::optional<bool> take =
+        ui.AskYesNo(std::string(kWrongFolder) + "\r\nこの中の「" + inside + "」から読み込みますか?");
+    if (!take) {
+        ui.ShowMessage(std::string(kWrongFolder) + "\r\n「" + inside + "」を指定してください");
+        return {};
+    }
+    refused = !*take;
+    return *take ? inside : std::string();
+}
+
+// The other form of the store copy where this one was looked for: which form is there and which
+// setting reads it.
+constexpr std::string_view kPlainFormFound =
+    "」には圧縮なしのデータ(htmlフォルダとimageフォルダ)があります。\r\n"
+    "読み込むには設定の「読み書きデータを圧縮する」の印を外してください";
+constexpr std::string_view kCompressedFormFound =
+    "」には圧縮したデータ(html.lzhとimage.lzh)があります。\r\n"
+    "読み込むには設定の「読み書きデータを圧縮する」に印を付けてください";
 
 // Copies every ordinary file of from into the store folder to; false when any copy failed.
 bool CopyOrdinaryFiles(const std::string& from, const std::filesystem::path& to, bool& empty)
@@ -38,11 +77,15 @@ bool CopyOrdinaryFiles(const std::string& from, const std::filesystem::path& to,
 MediaTransferOutcome PlainImport(const std::filesystem::path& programFolder, RememberedFolders& folders,
                                  MediaTransferUi& ui)
 {
-    const std::string chosen = ui.ChooseFolder(std::string(kPlainPrompt), folders.loaddir);
-    if (chosen.empty())
+    const std::string picked = ui.ChooseFolder(std::string(kPlainPrompt), folders.loaddir);
+    if (picked.empty())
         return MediaTransferOutcome::Cancelled;
-    if (!PassesMediaNameCheck(chosen)) {
-        ui.ShowMessage(std::string(kWrongFolder));
+    bool refused = false;
+    const std::string chosen = MediaFolderOf(picked, ui, refused);
+    if (chosen.empty())
+        return refused ? MediaTransferOutcome::Cancelled : MediaTransferOutcome::WrongFolder;
+    if (!IsFolder(JoinPath(chosen, "html")) && FileExists(JoinPath(chosen, "html.lzh"))) {
+        ui.ShowMessage("「" + chosen + std::string(kCompressedFormFound));
         return MediaTransferOutcome::WrongFolder;
     }
     folders.loaddir = chosen;
@@ -81,15 +124,19 @@ MediaTransferOutcome PlainImport(const std::filesystem::path& programFolder, Rem
 MediaTransferOutcome CompressedImport(const std::filesystem::path& programFolder, RememberedFolders& folders,
                                       MediaTransferUi& ui)
 {
-    const std::string chosen = ui.ChooseFolder(std::string(kCompressedPrompt), folders.loadlzhdir);
-    if (chosen.empty())
+    const std::string picked = ui.ChooseFolder(std::string(kCompressedPrompt), folders.loadlzhdir);
+    if (picked.empty())
         return MediaTransferOutcome::Cancelled;
-    if (!PassesMediaNameCheck(chosen)) {
-        ui.ShowMessage(std::string(kWrongFolder));
-        return MediaTransferOutcome::WrongFolder;
-    }
+    bool refused = false;
+    const std::string chosen = MediaFolderOf(picked, ui, refused);
+    if (chosen.empty())
+        return refused ? MediaTransferOutcome::Cancelled : MediaTransferOutcome::WrongFolder;
     const std::string pageArchive = JoinPath(chosen, "html.lzh");
     const std::string imageArchive = JoinPath(chosen, "image.lzh");
+    if (!FileExists(pageArchive) && IsFolder(JoinPath(chosen, "html"))) {
+        ui.ShowMessage("「" + chosen + std::string(kPlainFormFound));
+        return MediaTransferOutcome::WrongFolder;
+    }
     if (!FileExists(pageArchive)) {
         ui.ShowMessage(std::string(kNoPageArchive));
         return MediaTransferOutcome::MissingArchive;

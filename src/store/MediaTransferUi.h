@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace sorenta {
@@ -17,6 +18,12 @@ public:
     // The folder picker (empty text = cancelled). prompt uses CR LF between its lines.
     virtual std::string ChooseFolder(const std::string& prompt, const std::string& startFolder) = 0;
     virtual void ShowMessage(const std::string& text) = 0;            // OK box, no icon
+    // A yes/no question (CR LF between its lines); nullopt where nobody can answer it (the command line).
+    virtual std::optional<bool> AskYesNo(const std::string& question)
+    {
+        (void)question;
+        return std::nullopt;
+    }
     // Runs the copying/archiving; the GUI runs it off the UI thread and keeps painting meanwhile.
     virtual void RunWork(const std::function<void()>& work) = 0;
     // The store's pages changed (a plain import copied files; its message follows): the viewer

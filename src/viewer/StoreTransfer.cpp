@@ -31,6 +31,11 @@ std::string StoreTransfer::ChooseFolder(const std::string& prompt, const std::st
 
 void StoreTransfer::ShowMessage(const std::string& text) { boxes_.Inform(&window_, QString::fromStdString(text)); }
 
+std::optional<bool> StoreTransfer::AskYesNo(const std::string& question)
+{
+    return boxes_.AskYesNo(&window_, QString::fromStdString(question));
+}
+
 void StoreTransfer::RunWork(const std::function<void()>& work)
 {
     // The caller waits here while the work runs, and the window keeps painting.

@@ -37,6 +37,7 @@ public:
 private:
     std::string ChooseFolder(const std::string& prompt, const std::string& startFolder) override;
     void ShowMessage(const std::string& text) override;
+    std::optional<bool> AskYesNo(const std::string& question) override;
     void RunWork(const std::function<void()>& work) override;
     void StoreChanged() override;
 

@@ -40,8 +40,17 @@ public:
         work();
     }
     void StoreChanged() override { events.push_back("refresh"); }
+    std::optional<bool> AskYesNo(const std::string& question) override
+    {
+        questions.push_back(question);
+        events.push_back("ask");
+        return yesNo;
+    }
 
     std::deque<std::string> answers;
+    // The answer to every question; nullopt: nobody can answer (as on the command line).
+    std::optional<bool> yesNo;
+    std::vector<std::string> questions;
     std::vector<std::string> prompts, startFolders, messages, events;
 };
 
@@ -124,7 +133,9 @@ TEST_F(MediaTransferTest, PlainRoundTrip)
     EXPECT_EQ(ExportToMedia(home, settings, folders, ui), MediaTransferOutcome::Done);
     EXPECT_EQ(ui.prompts.at(0),
               "コピー先のフォルダ(Lumadataフォルダ、上位フォルダのどちらでも可)を指定して下さい。\r\n(オプション=圧縮なし)");
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"「" + Usb() + "」\r\nに書き出しました"});
+    // The message names the folder that 読 must be given.
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"「" + Usb() + "」\r\nに書き出しました\r\n読み込む時は「" + Usb("/Lumadata")
+                                                    + "」を指定してください"});
     EXPECT_EQ(folders.savedir, Usb());
     EXPECT_EQ(FilesOf(usb / "Lumadata" / "html"), FilesOf(HtmlFolder(home)));
     EXPECT_EQ(FilesOf(usb / "Lumadata" / "image"), FilesOf(ImageFolder(home)));
@@ -154,7 +165,8 @@ TEST_F(MediaTransferTest, CompressedRoundTrip)
     EXPECT_EQ(ui.prompts.at(0), "圧縮ファイル(Lumadata.lzh)を保存するフォルダを指定して下さい\r\n(オプション=圧縮あり)");
     EXPECT_EQ(folders.savelzhdir, Usb("/"));
     EXPECT_EQ(folders.savedir, "");
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"「" + Usb("/") + "」\r\nに書き出しました"});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"「" + Usb("/") + "」\r\nに書き出しました\r\n読み込む時は「"
+                                                    + Usb("/Lumadata") + "」を指定してください"});
     EXPECT_EQ(FilesOf(usb / "Lumadata").size(), 2u);
     EXPECT_TRUE(std::filesystem::exists(usb / "Lumadata" / "html.lzh"));
     EXPECT_TRUE(std::filesystem::exists(usb / "Lumadata" / "image.lzh"));
@@ -190,7 +202,8 @@ TEST_F(MediaTransferTest, CompressedRoundTripThroughFoldersNamedWithDoubleQuotes
 
     ui.answers = {media.string()};
     EXPECT_EQ(ExportToMedia(quotedHome, quotedSettings, folders, ui), MediaTransferOutcome::Done);
-    EXPECT_EQ(ui.messages, std::vector<std::string>{"「" + media.parent_path().string() + "/」\r\nに書き出しました"});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"「" + media.parent_path().string() + "/」\r\nに書き出しました\r\n読み込む時は「"
+                                                    + media.string() + "」を指定してください"});
     ScriptedTransferUi reader;
     reader.answers = {media.string()};
     RememberedFolders otherFolders;
@@ -324,6 +337,91 @@ TEST_F(MediaTransferTest, CompressedImportNamesTheMissingArchive)
     EXPECT_EQ(ImportFromMedia(home, settings, folders, ui), MediaTransferOutcome::MissingArchive);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"html.lzhファイルがありません", "image.lzhファイルがありません"}));
     EXPECT_EQ(folders.loadlzhdir, "");
+}
+
+TEST_F(MediaTransferTest, ImportFromTheFolderAboveTheCopyOffersTheCopy)
+{
+    FillStore();
+    ui.answers = {Usb()};
+    ASSERT_EQ(ExportToMedia(home, settings, folders, ui), MediaTransferOutcome::Done);
+    const std::string question = "フォルダ名が違います\r\nこの中の「" + Usb("/Lumadata") + "」から読み込みますか?";
+    for (int compressed : {0, 1}) {
+        SCOPED_TRACE(compressed);
+        ASSERT_TRUE(otherSettings.WriteIniString("Past", "check6", std::to_string(compressed)));
+        if (compressed) {
+            std::filesystem::remove_all(usb / "Lumadata");
+            Compressed(settings);
+            ui.answers = {Usb()};
+            ASSERT_EQ(ExportToMedia(home, settings, folders, ui), MediaTransferOutcome::Done);
+        }
+        // Declined: nothing is read, nothing more is said.
+        ScriptedTransferUi declined;
+        declined.yesNo = false;
+        declined.answers = {Usb()};
+        RememberedFolders otherFolders;
+        EXPECT_EQ(ImportFromMedia(other, otherSettings, otherFolders, declined), MediaTransferOutcome::Cancelled);
+        EXPECT_EQ(declined.questions, std::vector<std::string>{question});
+        EXPECT_TRUE(declined.messages.empty());
+        EXPECT_TRUE(FilesOf(HtmlFolder(other)).empty());
+
+        // Nobody to ask: the message names the folder to give.
+        ScriptedTransferUi unanswered;
+        unanswered.answers = {Usb()};
+        EXPECT_EQ(ImportFromMedia(other, otherSettings, otherFolders, unanswered), MediaTransferOutcome::WrongFolder);
+        EXPECT_EQ(unanswered.messages,
+                  std::vector<std::string>{"フォルダ名が違います\r\n「" + Usb("/Lumadata") + "」を指定してください"});
+
+        // Taken up: the copy inside is read and remembered.
+        ScriptedTransferUi accepted;
+        accepted.yesNo = true;
+        accepted.answers = {Usb()};
+        EXPECT_EQ(ImportFromMedia(other, otherSettings, otherFolders, accepted), MediaTransferOutcome::Done);
+        EXPECT_EQ(accepted.messages.back(), "「" + Usb("/Lumadata") + "」\r\nから読み込みました");
+        EXPECT_EQ(compressed ? otherFolders.loadlzhdir : otherFolders.loaddir, Usb("/Lumadata"));
+        EXPECT_EQ(FilesOf(HtmlFolder(other)), FilesOf(HtmlFolder(home)));
+        std::filesystem::remove_all(HtmlFolder(other));
+        std::filesystem::create_directories(HtmlFolder(other));
+    }
+    // A folder with no copy inside keeps the plain message.
+    ScriptedTransferUi plain;
+    plain.yesNo = true;
+    plain.answers = {temp.path().string()};
+    RememberedFolders otherFolders;
+    EXPECT_EQ(ImportFromMedia(other, otherSettings, otherFolders, plain), MediaTransferOutcome::WrongFolder);
+    EXPECT_EQ(plain.messages, std::vector<std::string>{"フォルダ名が違います"});
+    EXPECT_TRUE(plain.questions.empty());
+}
+
+TEST_F(MediaTransferTest, ACopyOfTheOtherFormSaysWhichSettingReadsIt)
+{
+    FillStore();
+    // A plain copy, read with 圧縮 on.
+    ui.answers = {Usb()};
+    ASSERT_EQ(ExportToMedia(home, settings, folders, ui), MediaTransferOutcome::Done);
+    Compressed(otherSettings);
+    ScriptedTransferUi reader;
+    reader.answers = {Usb("/Lumadata")};
+    RememberedFolders otherFolders;
+    EXPECT_EQ(ImportFromMedia(other, otherSettings, otherFolders, reader), MediaTransferOutcome::WrongFolder);
+    EXPECT_EQ(reader.messages, std::vector<std::string>{"「" + Usb("/Lumadata")
+                                                        + "」には圧縮なしのデータ(htmlフォルダとimageフォルダ)があります。\r\n"
+                                                          "読み込むには設定の「読み書きデータを圧縮する」の印を外してください"});
+
+    // A compressed copy, read with 圧縮 off.
+    std::filesystem::remove_all(usb / "Lumadata");
+    Compressed(settings);
+    ui.answers = {Usb()};
+    ASSERT_EQ(ExportToMedia(home, settings, folders, ui), MediaTransferOutcome::Done);
+    ASSERT_TRUE(otherSettings.WriteIniString("Past", "check6", "0"));
+    reader = ScriptedTransferUi{};
+    reader.answers = {Usb("/Lumadata")};
+    EXPECT_EQ(ImportFromMedia(other, otherSettings, otherFolders, reader), MediaTransferOutcome::WrongFolder);
+    EXPECT_EQ(reader.messages, std::vector<std::string>{"「" + Usb("/Lumadata")
+                                                        + "」には圧縮したデータ(html.lzhとimage.lzh)があります。\r\n"
+                                                          "読み込むには設定の「読み書きデータを圧縮する」に印を付けてください"});
+    EXPECT_TRUE(FilesOf(HtmlFolder(other)).empty());
+    EXPECT_EQ(otherFolders.loaddir, "");
+    EXPECT_EQ(otherFolders.loadlzhdir, "");
 }
 
 TEST_F(MediaTransferTest, FailuresAreReportedAsFailures)

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLocale>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -78,20 +80,61 @@ private slots:
 
     void cancelGivesEmptyText()
     {
-        // With no start folder, or one that is gone, the chooser still shows and cancel gives nothing.
+        // With no start folder, or one that is gone, the chooser still shows, in the folder of first
+        // use (not the working folder), and cancel gives nothing.
         QWidget owner;
         owner.showMaximized();
+        const QString firstUse = FirstUseFolder(RemovableMediaRoots(), QDir::homePath());
         for (const QString& start : {QString(), QStringLiteral("/no/such/folder")}) {
             ScriptedMessageBoxes boxes;
             bool shown = false;
+            QString directory;
             WhenModalShown([&](QDialog* dialog) {
                 auto* chooser = dialog->findChild<QFileDialog*>(QStringLiteral("chooser"));
                 shown = chooser->isVisible() && chooser->height() > 100 && dialog->rect().contains(chooser->geometry());
+                directory = chooser->directory().absolutePath();
                 chooser->reject();
             });
             QVERIFY(ChooseFolder(QStringLiteral("prompt"), &owner, nullptr, 1, start, boxes).isEmpty());
             QVERIFY2(shown, qPrintable(start));
+            QCOMPARE(directory, QDir(firstUse).absolutePath());
         }
+    }
+
+    void firstUseOpensOnMountedMediaElseAtHome()
+    {
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        const QString none = temp.filePath("media/user");
+        const QString mounted = temp.filePath("run/media/user");
+        QVERIFY(QDir().mkpath(none));
+        QVERIFY(QDir().mkpath(mounted + "/USB STICK"));
+        QVERIFY(QDir().mkpath(mounted + "/WORK"));
+        QCOMPARE(FirstUseFolder({none, mounted}, QStringLiteral("/home/user")), mounted + "/USB STICK");
+        QCOMPARE(FirstUseFolder({none, temp.filePath("missing")}, QStringLiteral("/home/user")), QStringLiteral("/home/user"));
+        QCOMPARE(FirstUseFolder({}, QStringLiteral("/home/user")), QStringLiteral("/home/user"));
+    }
+
+    void datesAndSizesAreWrittenTheJapaneseWay()
+    {
+        QTemporaryDir start;
+        QVERIFY(start.isValid());
+        QVERIFY(QDir(start.path()).mkdir(QStringLiteral("sub")));
+        const QDateTime modified = QFileInfo(start.filePath("sub")).lastModified();
+        ScriptedMessageBoxes boxes;
+        QString date;
+        WhenModalShown([&](QDialog* dialog) {
+            auto* chooser = dialog->findChild<QFileDialog*>(QStringLiteral("chooser"));
+            auto* view = chooser->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QAbstractItemModel* model = view->model();
+            // The listing fills in on a thread of its own.
+            QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(view->rootIndex()) > 0, 10000);
+            const QModelIndex sub = model->index(0, 3, view->rootIndex());
+            date = model->data(sub, Qt::DisplayRole).toString();
+            chooser->reject();
+        });
+        ChooseFolder(QStringLiteral("prompt"), nullptr, nullptr, 1, start.path(), boxes);
+        QCOMPARE(date, QLocale(QLocale::Japanese, QLocale::Japan).toString(modified, QLocale::ShortFormat));
     }
 };
 
