@@ -13,12 +13,20 @@
 #include "viewer/frmSorenta.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char* argv[])
 {
     using namespace sorenta;
+    // Qt WebEngine writes a block about its graphics set-up at every start; QT_LOGGING_RULES can
+    // still ask for it.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+    // Chromium's sandbox refuses to run as root and ends the program with a line of its own.
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("GetSorenta"));
     if (!UseJapaneseForQt(application))

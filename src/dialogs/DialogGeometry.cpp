@@ -28,6 +28,22 @@ void FitCaption(QWidget* control)
     control->resize(std::max(control->width(), control->sizeHint().width()), std::max(control->height(), neededHeight));
 }
 
+int ClientWidthForTitle(int titleWidth, int titleBarHeight, int frameWidth)
+{
+    if (titleBarHeight <= 0)
+        return 0;
+    return std::max(0, titleWidth + 4 * titleBarHeight - frameWidth);
+}
+
+int ClientWidthForTitle(const QWidget* window)
+{
+    const QSize extra = FrameExtra(window);
+    QFont bold = window->font();
+    bold.setBold(true);
+    // The frame's height is the title bar's and the borders'.
+    return ClientWidthForTitle(QFontMetrics(bold).horizontalAdvance(window->windowTitle()), extra.height(), extra.width());
+}
+
 QSize ClientSizeAroundControls(const QWidget* window, int marginTwips)
 {
     QRect around;

@@ -17,6 +17,13 @@ QSize ClientSizeForOuterTwips(const QWidget* window, int outerWidthTwips, int ou
 // so a caption never shows cut off where the font is wider than the one the places were made for.
 void FitCaption(QWidget* control);
 
+// The client width at which a title bar of titleBarHeight shows a title titleWidth wide beside the
+// window system's icon and buttons (taken as square, one title bar high each, four in all), for a
+// frame that adds frameWidth; 0 where there is no frame.
+int ClientWidthForTitle(int titleWidth, int titleBarHeight, int frameWidth);
+// The same for the window's own title, in a bold form of its font, with the frame it has now.
+int ClientWidthForTitle(const QWidget* window);
+
 // The smallest client size that shows every visible control with the margin (in twips) beyond it.
 QSize ClientSizeAroundControls(const QWidget* window, int marginTwips);
 

@@ -5,6 +5,7 @@
 #include "qtkit/JapaneseUiFont.h"
 #include "qtkit/Twips.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -49,6 +50,16 @@ frmSelect::frmSelect(const SettingsFile& settings, QWidget* parent) : QDialog(pa
     regionList_->setObjectName(QStringLiteral("List1"));
     regionList_->setSelectionMode(QAbstractItemView::SingleSelection);
     PlaceInTwips(regionList_, 120, 1080, kOuterWidth - kListWidthLess, kDesignOuterHeight - kListHeightLess);
+    // What this list chooses, which is not the region the main window shows.
+    note_ = new QLabel(QStringLiteral("印を付けた地域を取り込みます。表示する地域は主画面左上の一覧で選びます。"), this);
+    note_->setObjectName(QStringLiteral("note"));
+    note_->setWordWrap(true);
+    const int noteWidth = TwipsToPixels(kOuterWidth - kListWidthLess);
+    note_->setGeometry(TwipsToPixels(120), TwipsToPixels(1035), noteWidth, note_->heightForWidth(noteWidth));
+    // The list moves down by the note's room and keeps its design rule for the rest.
+    noteRoom_ = note_->geometry().bottom() + 1 + TwipsToPixels(60) - TwipsToPixels(1080);
+    regionList_->setGeometry(regionList_->x(), regionList_->y() + noteRoom_, regionList_->width(),
+                             std::max(0, regionList_->height() - noteRoom_));
 
     setTabOrder(saveButton_, tickAllButton_);
     setTabOrder(tickAllButton_, untickAllButton_);
@@ -118,8 +129,10 @@ bool frmSelect::event(QEvent* event)
 
 void frmSelect::FitToOuterSize()
 {
-    // The outer width stays 2200 whatever the frame; the height stays the user's.
-    const QSize client = ClientSizeForOuterTwips(this, kOuterWidth, kDesignOuterHeight);
+    // The outer width stays 2200 whatever the frame (unless the title needs more); the height stays
+    // the user's.
+    QSize client = ClientSizeForOuterTwips(this, kOuterWidth, kDesignOuterHeight);
+    client.setWidth(std::max(client.width(), ClientWidthForTitle(this)));
     if (minimumWidth() != client.width() || maximumWidth() != client.width()) {
         setMinimumSize(client.width(), 0);
         setMaximumWidth(client.width());
@@ -138,7 +151,8 @@ void frmSelect::resizeEvent(QResizeEvent* event)
     const int outerHeight = height() + extra.height();
     const QRect place = regionList_->geometry();
     regionList_->setGeometry(place.x(), place.y(), std::max(0, outerWidth - TwipsToPixels(kListWidthLess)),
-                       std::max(0, outerHeight - TwipsToPixels(kListHeightLess)));
+                             std::max(0, outerHeight - TwipsToPixels(kListHeightLess) - noteRoom_));
+    note_->resize(regionList_->width(), note_->height());
 }
 
 }  // namespace sorenta

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -41,6 +42,10 @@ private:
     QPushButton* tickAllButton_ = nullptr;    // Command1 "全て選択"
     QPushButton* untickAllButton_ = nullptr;  // Command2 "全て解除"
     QListWidget* regionList_ = nullptr;       // List1: entry i is region i + 1
+    // Above the list, where the design has nothing: what the ticks choose.
+    QLabel* note_ = nullptr;
+    // How far the note pushes the list down, in pixels.
+    int noteRoom_ = 0;
 
     SettingsFile settings_;
     std::array<RegionRow, kRegionCount> regions_;

@@ -167,7 +167,8 @@ void frmSet::FitOuterSize()
     // The outer size, unless the frame or the font leaves too little room for the controls.
     const QSize client = ClientSizeForOuterTwips(this, kOuterWidth, kOuterHeight);
     const QSize around = ClientSizeAroundControls(this, kControlMargin);
-    const QSize fitted(std::max(client.width(), around.width()), std::max(client.height(), around.height()));
+    const QSize fitted(std::max({client.width(), around.width(), ClientWidthForTitle(this)}),
+                       std::max(client.height(), around.height()));
     if (fitted != size())
         setFixedSize(fitted);
 }

@@ -1,6 +1,7 @@
 #include "viewer/AddressBox.h"
 
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -14,6 +15,16 @@ AddressBox::AddressBox(QWidget* parent) : QTextEdit(parent)
     document()->setDocumentMargin(1);
     // Every new or replaced line gets the tight line height too.
     connect(this, &QTextEdit::textChanged, this, &AddressBox::TightenLines);
+}
+
+void AddressBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        emit goRequested();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }
 
 void AddressBox::TightenLines()

@@ -12,6 +12,13 @@ class AddressBox final : public QTextEdit {
 public:
     explicit AddressBox(QWidget* parent = nullptr);
 
+signals:
+    // Enter was pressed: the window goes to the address, as 移動 does; the box gets no line break.
+    void goRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void TightenLines();
 };

@@ -13,6 +13,7 @@ namespace {
 
 // The banner's width in the design; it grows for a long text, never shrinks.
 constexpr int kBannerWidth = 4215;
+constexpr int kBannerBottomMargin = 240;
 
 }  // namespace
 
@@ -24,6 +25,7 @@ ImportBanner::ImportBanner(QWidget& window, QLabel& banner, QLabel& caption, QWi
 void ImportBanner::Begin()
 {
     progress_ = ImportProgress{};
+    stopping_ = false;
     banner_.clear();
     banner_.show();
     addressBox_.hide();
@@ -35,11 +37,29 @@ void ImportBanner::ShowCaption(const QString& text) { caption_.setText(text); }
 void ImportBanner::ShowProgress(const ImportProgress& progress)
 {
     progress_ = progress;
-    const QString text = QString::fromStdString(ImportProgressText(progress));
+    if (!stopping_)
+        ShowText(QString::fromStdString(ImportProgressText(progress)));
+}
+
+void ImportBanner::Stopping()
+{
+    stopping_ = true;
+    ShowText(QStringLiteral("中止しています"));
+}
+
+void ImportBanner::ShowText(const QString& text)
+{
     banner_.setText(text);
     // The banner grows for a long region name or a run over many regions, never shrinks.
     banner_.resize(std::max(TwipsToPixels(kBannerWidth), banner_.sizeHint().width()), banner_.height());
     window_.setWindowTitle(kProgramTitle + QStringLiteral(" - ") + text);
+}
+
+void ImportBanner::Place(const QRect& pageArea)
+{
+    // A little above the bottom edge, where the page's horizontal scroll bar may be.
+    const int bottomMargin = TwipsToPixels(kBannerBottomMargin);
+    banner_.move(pageArea.left(), std::max(pageArea.top(), pageArea.bottom() + 1 - bottomMargin - banner_.height()));
 }
 
 void ImportBanner::HideCaption()

@@ -13,15 +13,20 @@ const std::string kHowToImport = "「取込む」を押すと、サイトにあ�
 
 }  // namespace
 
-std::string MissingPageNotice(RegionIndex region, const Date& day, bool regionHasPages)
+std::string MissingPageNotice(RegionIndex region, const Date& day, bool regionHasPages, const Date& fetchableFirst,
+                              const Date& fetchableLast)
 {
     if (!IsRegionIndex(region))
         return "放送地域が選ばれていません。\n左上の一覧から放送地域を選んでください。";
     const std::string name(RegionAt(region).DisplayName);
+    const std::string howToGet = fetchableFirst <= day && day <= fetchableLast
+        ? kHowToImport
+        : "この日の番組表は取り込めません(取り込めるのは" + fetchableFirst.ToText() + "から" + fetchableLast.ToText()
+            + "までです)。";
     if (!regionHasPages)
-        return name + "の番組表はまだ1日分も保存されていません。\n" + kHowToImport;
+        return name + "の番組表はまだ1日分も保存されていません。\n" + howToGet;
     return name + "の" + day.ToText() + "(" + WeekdayName(day.Weekday()) + ")の番組表は保存されていません。\n"
-        + kHowToImport;
+        + howToGet;
 }
 
 bool RegionHasStoredPages(const std::filesystem::path& programFolder, RegionIndex region)

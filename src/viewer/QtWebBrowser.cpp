@@ -51,7 +51,12 @@ QtWebBrowser::QtWebBrowser(QtWebBrowserSetup setup, QWidget* parent) : QWebEngin
             const QString root = setup_.listingsRoot ? setup_.listingsRoot() : QString();
             return SiteAddressOfStoreLink(StandsFor(shown), target, setup_.programFolder, root);
         },
-        [this](const QUrl& address) { Load(address); }, this);
+        [this](const QUrl& address) {
+            Load(address);
+            if (pageMoved_)
+                pageMoved_();
+        },
+        this);
     setPage(page);
     page->scripts().insert(ChannelRowScript());
     auto* saver = new DownloadSaver(page, setup_.downloadFolder ? setup_.downloadFolder : [] { return QString(); }, this);
@@ -62,6 +67,9 @@ QtWebBrowser::QtWebBrowser(QtWebBrowserSetup setup, QWidget* parent) : QWebEngin
     // The view reports the requested address once it has taken it up, or once a load begun after the
     // request has ended (a redirect ends elsewhere); a late report of the page before does not count.
     connect(this, &QWebEngineView::urlChanged, this, [this](const QUrl& shown) {
+        // Nothing asked for: the page moved by itself.
+        if (requested_.isEmpty() && pageMoved_ && shown.isValid() && shown.toString() != QLatin1String("about:blank"))
+            pageMoved_();
         if (shown == requested_)
             requested_.clear();
         // A step to another fragment of the page shown loads nothing and ends here.

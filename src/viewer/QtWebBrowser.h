@@ -40,6 +40,7 @@ public:
     QString LocationName() const override;
     void FindText(const QString& text, const QString& fromAnchor) override;
     void SetFocus() override;
+    void OnPageMoved(std::function<void()> handler) override { pageMoved_ = std::move(handler); }
     void SetSize(int widthTwips, int heightTwips) override;
     QWidget* Widget() override { return this; }
 
@@ -69,6 +70,7 @@ private:
     bool findPending_ = false;
     // The notices shown, by their own address, with the address of the page each replaces.
     QHash<QUrl, QUrl> notices_;
+    std::function<void()> pageMoved_;
 };
 
 }  // namespace sorenta

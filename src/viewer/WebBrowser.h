@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -32,6 +33,9 @@ public:
     // anchor) in the page being shown, once it has loaded; an empty text clears the highlight.
     virtual void FindText(const QString& text, const QString& fromAnchor) = 0;
     virtual void SetFocus() = 0;
+    // handler is called whenever the page shown goes to another address by itself, not asked by the
+    // window: a link followed, a page that moves on.
+    virtual void OnPageMoved(std::function<void()> handler) { (void)handler; }
     virtual void SetSize(int widthTwips, int heightTwips) = 0;
 
     // The widget the window places at the browser's position.

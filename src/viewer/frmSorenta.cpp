@@ -1,6 +1,7 @@
 #include "viewer/frmSorenta.h"
 
 #include "dialogs/frmSearch.h"
+#include "import/ImportProgress.h"
 #include "model/ListingStore.h"
 #include "model/SettingsKeys.h"
 #include "model/SiteAddress.h"
@@ -173,7 +174,8 @@ void frmSorenta::BuildControls()
     searchButton_ = NewButton("CommandSearch", "検索", "取り込んだ番組表から番組を探します", 7440 + 3015 + 120, 960,
                               kSearchButtonWidth, 495);
 
-    addressBox_ = new AddressBox(this);
+    auto* addressBox = new AddressBox(this);
+    addressBox_ = addressBox;
     addressBox_->setObjectName("Text1");
     PlaceInTwips(addressBox_, 7440, 960, 3015, 495);
     importCaption_ = new QLabel(this);
@@ -204,6 +206,7 @@ void frmSorenta::BuildControls()
     scratchDateList_->hide();
 
     banner_ = std::make_unique<ImportBanner>(*this, *importBanner_, *importCaption_, *addressBox_);
+    banner_->Place(PageArea());
     favourites_ = std::make_unique<FavouriteButtons>(*this, favouriteButtons_, *favouriteEditButton_, browser_, state_,
                                                      boxes_, [this](bool editing) {
                                                          if (editing)
@@ -266,6 +269,13 @@ void frmSorenta::BuildControls()
     connect(exportButton_, &QPushButton::clicked, this, [this] { TransferClicked(exportToMedia_); });
     connect(mediaImportButton_, &QPushButton::clicked, this, [this] { TransferClicked(importFromMedia_); });
     connect(searchButton_, &QPushButton::clicked, this, [this] { SearchClicked(); });
+    connect(addressBox, &AddressBox::goRequested, this, [this] {
+        // The focus leaving the box on the way goes nowhere of its own.
+        goingFromAddressBox_ = true;
+        BrowserButtonClicked(3);
+        goingFromAddressBox_ = false;
+    });
+    browser_.OnPageMoved([this] { AddressFollowsPage(); });
 }
 
 // ---- Lifecycle ------------------------------------------------------------------------------------
@@ -332,8 +342,18 @@ void frmSorenta::Activate()
         GoToCurrentHour();
     } else {
         regionNumberLabel_->clear();
+        // The list to choose from is marked and has the focus, before and after the message.
+        MarkRegionList(true);
+        regionList_->setFocus(Qt::OtherFocusReason);
         Inform("初めに放送地域を指定してください");
+        regionList_->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void frmSorenta::MarkRegionList(bool marked)
+{
+    regionList_->setProperty("awaitsChoice", marked);
+    regionList_->setStyleSheet(marked ? QStringLiteral("QListWidget { border: 2px solid #e05000; }") : QString());
 }
 
 void frmSorenta::BringToFront()
@@ -353,11 +373,17 @@ void frmSorenta::ShowRegionLabels()
 
 void frmSorenta::ChooseRegion()
 {
+    // A choice made in the list by the keyboard leaves the focus there, so the arrow keys go on
+    // moving in the list.
+    const bool listFocused = regionList_->hasFocus();
     state_.ChooseRegion(regionList_->row(regionList_->selectedItems().first()) + 1);
+    MarkRegionList(false);
     ShowRegionLabels();
     RefreshDayButtons(clock_.Today());
     GoToCurrentHour();
     SyncAddressBox();
+    if (listFocused)
+        regionList_->setFocus(Qt::OtherFocusReason);
 }
 
 void frmSorenta::DeleteOldPagesAtStart()
@@ -387,7 +413,9 @@ void frmSorenta::ApplyResizeRule()
     // In the normal state the window stands at the position read at start.
     if (!isMaximized() && !isFullScreen() && pos() != placed_.pixels)
         move(placed_.pixels);
-    browser_.SetFocus();
+    // Until a region is chosen the focus stays on the list to choose it from.
+    if (state_.ChosenRegion() != 0 || !regionList_->hasFocus())
+        browser_.SetFocus();
 }
 
 bool frmSorenta::FitBrowserToWindow()
@@ -399,6 +427,7 @@ bool frmSorenta::FitBrowserToWindow()
         return false;
     fittedOuter_ = outer;
     browser_.SetSize(width - 350, height - 2000);
+    banner_->Place(PageArea());
     // The address box stretches to the window's right edge but for the search button at its end,
     // the one place of the control rows that no control of the design holds at any width.
     const int addressWidth = width - 7800 - kSearchButtonRoom;
@@ -408,13 +437,18 @@ bool frmSorenta::FitBrowserToWindow()
     return true;
 }
 
+QRect frmSorenta::PageArea() const
+{
+    return browser_.Widget()->geometry().intersected(rect());
+}
+
 void frmSorenta::closeEvent(QCloseEvent* event)
 {
     if (WorkRunning()) {
         // Closes once the running work has ended; an import is asked to stop first.
         closePending_ = true;
         if (importState_ == ImportState::Running)
-            work_.RequestStop();
+            StopImport();
         event->ignore();
         return;
     }
@@ -515,8 +549,10 @@ void frmSorenta::ShowStoredPage(const std::string& pageName, int hour)
     } else {
         // The view says what is missing, under the page's own address.
         const RegionIndex region = state_.ChosenRegion();
+        const ImportDayRange fetchable = DaysToImport(settings_, clock_.Today());
         const std::string notice = MissingPageNotice(region, PageDate(pageName).value_or(state_.ShownDate()),
-                                                     IsRegionIndex(region) && RegionHasStoredPages(programFolder_, region));
+                                                     IsRegionIndex(region) && RegionHasStoredPages(programFolder_, region),
+                                                     fetchable.first, fetchable.last);
         browser_.ShowNotice(location, ToQt(notice));
     }
     addressBox_->setPlainText(QString());
@@ -568,15 +604,11 @@ void frmSorenta::LeaveBusyMode()
 
 void frmSorenta::ImportButtonClicked()
 {
-    // In the stopping state the caption already reads "取込む"; the run must end first.
+    // While stopping the button is disabled; the run must end first.
     if (importState_ == ImportState::Stopping)
         return;
-    if (importButton_->text() != kImportCaption) {
-        importButton_->setText(kImportCaption);
-        banner_->HideCaption();
-        work_.RequestStop();
-        importState_ = ImportState::Stopping;
-        SyncAddressBox();
+    if (importState_ == ImportState::Running) {
+        StopImport();
         return;
     }
     if (state_.ChosenRegion() == 0) {
@@ -604,6 +636,18 @@ void frmSorenta::ImportButtonClicked()
                 });
         },
         [this](const std::string& failure) { FinishImport(failure); });
+}
+
+void frmSorenta::StopImport()
+{
+    // The caption stays "中止" on a disabled button, and the window says that it stops, until the run
+    // has really ended: only then is the button "取込む" again.
+    importButton_->setEnabled(false);
+    banner_->HideCaption();
+    banner_->Stopping();
+    work_.RequestStop();
+    importState_ = ImportState::Stopping;
+    SyncAddressBox();
 }
 
 void frmSorenta::FinishImport(const std::string& failureMessage)
@@ -716,6 +760,13 @@ void frmSorenta::FavouriteButtonClicked(int index)
     SyncAddressBox();
 }
 
+void frmSorenta::AddressFollowsPage()
+{
+    // Not over what the user is typing, nor over the survey's report.
+    if (!addressBox_->hasFocus() && !surveyRunning_)
+        addressBox_->setPlainText(browser_.LocationURL());
+}
+
 void frmSorenta::NavigateToAddressBox()
 {
     const QString text = addressBox_->toPlainText();
@@ -737,10 +788,11 @@ bool frmSorenta::eventFilter(QObject* watched, QEvent* event)
         const QWidget* focused = focusWidget();
         if (widget != nullptr && widget->window() == this && (widget == focused || (focused == nullptr && widget == this))) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            // In the address box itself Enter is 移動.
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && widget != addressBox_)
                 NavigateToAddressBox();
         }
-    } else if (event->type() == QEvent::FocusOut && watched == addressBox_) {
+    } else if (event->type() == QEvent::FocusOut && watched == addressBox_ && !goingFromAddressBox_) {
         // Only a move of the focus inside the window counts, not a switch to another window.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)

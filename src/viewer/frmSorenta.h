@@ -113,11 +113,15 @@ private:
     QLabel* NewLabel(const QString& name, int left, int top, int width, int height, double points);
 
     void ChooseRegion();
+    // Marks the region list as the control to use first (a coloured frame), or takes the mark off.
+    void MarkRegionList(bool marked);
     void DeleteOldPagesAtStart();
     void ApplyResizeRule();
     // The browser, the address box and the progress label follow the window's outer size; false
     // (nothing done) below the smallest size the rule serves.
     bool FitBrowserToWindow();
+    // The part of the window that the browser's page takes.
+    QRect PageArea() const;
     void Unload();
 
     void DayButtonClicked(int index);
@@ -125,6 +129,8 @@ private:
     void PreviousDayClicked();
     void NextDayClicked();
     void ImportButtonClicked();
+    // 中止, or a close during the run: the run is asked to stop after its current day.
+    void StopImport();
     void FinishImport(const std::string& failureMessage);
     void SurveyButtonClicked();
     void FinishSurvey(const ImportAndSurvey::SurveyOutcome& outcome);
@@ -133,6 +139,8 @@ private:
     void EditToggleClicked();
     void FavouriteButtonClicked(int index);
     void NavigateToAddressBox();
+    // The page moved by itself (a link followed): the address box shows where it is now.
+    void AddressFollowsPage();
     void TransferClicked(const MediaTransfer& transfer);
     // A transfer changed the stored pages.
     void StoreChanged();
@@ -165,6 +173,8 @@ private:
     ImportState importState_ = ImportState::Idle;
     bool surveyRunning_ = false;
     bool closePending_ = false;
+    // Enter in the address box is going there, as 移動 does.
+    bool goingFromAddressBox_ = false;
     bool unloaded_ = false;
     // The running import or survey, waited for before the window goes.
     QFuture<void> running_;

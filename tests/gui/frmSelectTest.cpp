@@ -1,3 +1,4 @@
+#include "dialogs/DialogGeometry.h"
 #include "dialogs/frmSelect.h"
 #include "model/Region.h"
 #include "model/SettingsFile.h"
@@ -6,6 +7,7 @@
 #include "support/NamedControl.h"
 #include "support/TempFolder.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
@@ -164,9 +166,13 @@ private slots:
         const int outerWidth = TwipsToPixels(2200);
         const QSize extra = dialog->frameGeometry().size() - dialog->size();
         QCOMPARE(dialog->frameGeometry().size(), QSize(outerWidth, TwipsToPixels(4560)));
+        // The note above the list pushes it down and takes that much of its height.
+        auto* note = Named<QLabel>(*dialog, "note");
+        const int noteRoom = note->geometry().bottom() + 1 + TwipsToPixels(60) - TwipsToPixels(1080);
+        QVERIFY(noteRoom > 0);
         QCOMPARE(Named<QListWidget>(*dialog, "List1")->geometry(),
-                 QRect(TwipsToPixels(120), TwipsToPixels(1080), outerWidth - TwipsToPixels(300),
-                       TwipsToPixels(4560) - TwipsToPixels(1550)));
+                 QRect(TwipsToPixels(120), TwipsToPixels(1080) + noteRoom, outerWidth - TwipsToPixels(300),
+                       TwipsToPixels(4560) - TwipsToPixels(1550) - noteRoom));
 
         for (int dragged : {outerWidth + 150, outerWidth - 60}) {
             dialog->resize(dragged - extra.width(), dialog->height());
@@ -177,13 +183,36 @@ private slots:
         const int listHeight = Named<QListWidget>(*dialog, "List1")->height();
         dialog->resize(dialog->width(), dialog->height() + 100);
         QCOMPARE(Named<QListWidget>(*dialog, "List1")->height(), listHeight + 100);
-        dialog->resize(dialog->width(), dialog->height() - 250);
-        QCOMPARE(Named<QListWidget>(*dialog, "List1")->height(), listHeight - 150);
+        dialog->resize(dialog->width(), dialog->height() - 150);
+        QCOMPARE(Named<QListWidget>(*dialog, "List1")->height(), listHeight - 50);
 
-        // Lower than 1550 twips: the list keeps height 0.
+        // Lower than 1550 twips and the note: the list keeps height 0.
         dialog->resize(dialog->width(), TwipsToPixels(1000));
         QCOMPARE(dialog->height(), TwipsToPixels(1000));
         QCOMPARE(Named<QListWidget>(*dialog, "List1")->height(), 0);
+    }
+
+    void noteSaysTheTicksChooseTheRegionsToImportNotTheOneShown()
+    {
+        Fixture f;
+        auto dialog = f.Open();
+        auto* note = Named<QLabel>(*dialog, "note");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("印を付けた地域を取り込みます。表示する地域は主画面左上の一覧で選びます。"));
+        // Wholly shown above the list, within the dialog.
+        QVERIFY(note->heightForWidth(note->width()) <= note->height());
+        QVERIFY(note->geometry().bottom() < Named<QListWidget>(*dialog, "List1")->geometry().top());
+        QVERIFY(dialog->rect().contains(note->geometry()));
+    }
+
+    void titleGetsRoomBesideTheWindowSystemsButtons()
+    {
+        struct Case {
+            int titleWidth, titleBarHeight, frameWidth, clientWidth;
+        };
+        // Four square buttons a title bar high (icon, close ...) beside the title; no frame, no room.
+        for (const Case& c : {Case{60, 20, 2, 138}, Case{100, 24, 0, 196}, Case{60, 0, 0, 0}, Case{0, 10, 100, 0}})
+            QCOMPARE(ClientWidthForTitle(c.titleWidth, c.titleBarHeight, c.frameWidth), c.clientWidth);
     }
 
     void tabOrder()

@@ -126,9 +126,15 @@ private slots:
         QSignalSpy ended(&window, &frmSorenta::importRunEnded);
 
         viewer.Button("Command1")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(viewer.LabelText("Label3"), QString("取込み中 3/54日 栃木"), kGenerousMs);
         viewer.Button("Command1")->click();  // stop
         QCOMPARE(viewer.work.StopRequests(), 1);
-        QCOMPARE(viewer.Button("Command1")->text(), QString("取込む"));
+        // Until the run has really ended the window says that it stops, and the button is not
+        // "取込む" again.
+        QCOMPARE(viewer.Button("Command1")->text(), QString("中止"));
+        QVERIFY(!viewer.Button("Command1")->isEnabled());
+        QCOMPARE(viewer.LabelText("Label3"), QString("中止しています"));
+        QCOMPARE(window.windowTitle(), QString("GetSorenta - 中止しています"));
         QVERIFY(viewer.Find<QTextEdit>("Text1")->isVisible());
         QVERIFY(!viewer.Find<QLabel>("Label5")->isVisible());
         QVERIFY(viewer.Find<QLabel>("Label3")->isVisible());
@@ -146,6 +152,8 @@ private slots:
         QCOMPARE(viewer.work.ImportedRegions().size(), std::size_t{1});
         QVERIFY(!viewer.Find<QLabel>("Label3")->isVisible());
         QVERIFY(viewer.Button("Command14")->isEnabled());
+        QCOMPARE(viewer.Button("Command1")->text(), QString("取込む"));
+        QVERIFY(viewer.Button("Command1")->isEnabled());
 
         // Idle again: the next click starts a new run.
         viewer.Button("Command1")->click();
@@ -181,6 +189,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(banner->text(), QString("取込み中 3/54日 栃木"), kGenerousMs);
         QCOMPARE(window.windowTitle(), QString("GetSorenta - 取込み中 3/54日 栃木"));
         QVERIFY(banner->width() >= banner->sizeHint().width());
+        // The banner stands at the foot of the page, clear of the channel heading at the page's top.
+        const QRect page = viewer.browser->geometry();
+        QVERIFY2(banner->geometry().top() >= page.top() + page.height() / 2, qPrintable(QString::number(banner->y())));
+        QVERIFY(banner->geometry().bottom() <= std::min(page.bottom(), window.rect().bottom()));
+        QCOMPARE(banner->x(), page.x());
         if (stop)
             viewer.Button("Command1")->click();
         viewer.work.Release();

@@ -76,6 +76,37 @@ private slots:
         QCOMPARE(PastKeysInFileOrder(viewer.settings.Path()), expected);
     }
 
+    void firstStartPointsAtTheRegionListWhoseArrowKeysMoveInIt()
+    {
+        ViewerFixture viewer;
+        frmSorenta& window = viewer.Start();
+        auto* list = viewer.Find<QListWidget>("List2");
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // The list to choose from is marked and has the focus, also once the window has been resized.
+        QVERIFY(list->property("awaitsChoice").toBool());
+        QVERIFY(!list->styleSheet().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(list), 10000);
+        window.resize(window.width() - 10, window.height());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+
+        // The arrow keys choose region after region, the focus stays in the list, the mark goes.
+        // (The focus made the first entry current without choosing it, so the first key may choose
+        // the first or the second region.)
+        QTest::keyClick(list, Qt::Key_Down);
+        const RegionIndex first = window.ChosenRegion();
+        QVERIFY(first == 1 || first == 2);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(window.ChosenRegion(), first + 2);
+        QCOMPARE(viewer.LabelText("Label2"), QString::fromStdString(std::string(RegionAt(first + 2).DisplayName)));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+        QVERIFY(!list->property("awaitsChoice").toBool());
+        QVERIFY(list->styleSheet().isEmpty());
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(window.ChosenRegion(), first + 1);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+    }
+
     void secondInstanceEndsAtOnceAndLeavesTheSettings()
     {
         ViewerFixture viewer;
@@ -422,10 +453,9 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(box->document()->size().height() <= box->viewport()->height());
         QCOMPARE(box->verticalScrollBar()->maximum(), 0);
-        // Lines typed later, after the Enter key, get the same room.
+        // Lines put in later get the same room (Enter itself adds none: it goes to the address).
         box->moveCursor(QTextCursor::End);
-        QTest::keyClick(box, Qt::Key_Return);
-        QTest::keyClicks(box, "x");
+        box->textCursor().insertText(QStringLiteral("\nx"));
         QCOMPARE(box->document()->blockCount(), 3);
         QCOMPARE(box->document()->lastBlock().blockFormat().lineHeightType(),
                  int(QTextBlockFormat::FixedHeight));
@@ -451,7 +481,7 @@ private slots:
             {"Label2", 2400, 120, 1215, 375},    {"Label4", 3720, 120, 1935, 375},   {"Label6", 5640, 120, 615, 375},
             {"Command1", 6360, 120, 735, 375},   {"Command4", 8400, 120, 735, 375},  {"Command7", 14400, 600, 375, 255},
             {"Command8", 14760, 600, 375, 255},  {"Text1", 7440, 960, outerWidth - 8655, 495},
-            {"Label5", 7440, 960, outerWidth - 8655, 495},                               {"Label3", 120, 1920, 4215, 375},
+            {"Label5", 7440, 960, outerWidth - 8655, 495},
             {"List3", 4320, 1680, 3015, 780},    {"List4", 4200, 2640, 1815, 240},
             {"Command13_0", 11760, 120, 495, 375}, {"Command13_1", 12240, 120, 495, 375},
             {"Command13_2", 7080, 120, 735, 375},  {"Command13_3", 6840, 960, 615, 495},
@@ -474,6 +504,13 @@ private slots:
             if (widget->geometry() != TwipsRect(place.left, place.top, place.width, place.height))
                 QFAIL(qPrintable(place.name));
         }
+        // The import's banner, of its design size, stands at the foot of the page, clear of the
+        // channel heading at its top.
+        const QRect banner = viewer.Find<QLabel>("Label3")->geometry();
+        const QRect page = viewer.Find<QWidget>("WebBrowser1")->geometry().intersected(window.rect());
+        QCOMPARE(banner.size(), TwipsRect(0, 0, 4215, 375).size());
+        QCOMPARE(banner.left(), page.left());
+        QVERIFY(banner.bottom() <= page.bottom() && banner.top() > page.top() + page.height() / 2);
         // The search button, beside the address box, covers no control of the design and is seen.
         const QRect search = viewer.Button("CommandSearch")->geometry();
         QCOMPARE(search, TwipsRect(outerWidth - 1095, 960, 735, 495));

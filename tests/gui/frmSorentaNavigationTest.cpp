@@ -182,6 +182,16 @@ private slots:
                  QString("東京の2003/11/14(金)の番組表は保存されていません。\n「取込む」を押すと、サイトにある日の番組表を取り込みます。"));
         QCOMPARE(viewer.AddressBox(), QString("データがありません"));
 
+        // A day no import can fetch (an import visits yesterday .. today + 25) is not offered to 取込む.
+        for (int step = 0; step < 26; ++step)
+            viewer.Button("Command9")->click();
+        QCOMPARE(window.ShownDate(), (Date{2003, 12, 10}));
+        QCOMPARE(viewer.browser->notice,
+                 QString("東京の2003/12/10(水)の番組表は保存されていません。\n"
+                         "この日の番組表は取り込めません(取り込めるのは2003/11/12から2003/12/08までです)。"));
+        for (int step = 0; step < 26; ++step)
+            viewer.Button("Command2")->click();
+
         // A stored page is navigated to.
         viewer.Button("Command2")->click();
         QCOMPARE(viewer.browser->calls.back().operation, QString("Navigate"));
@@ -241,19 +251,16 @@ private slots:
         QCOMPARE(viewer.browser->LastAddress(), QString("http://example.test/x.html"));
     }
 
-    void addressBoxNavigatesOnEnterOnlyWithWww_data()
+    void enterInTheAddressBoxGoesThereAsMoveDoes_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("navigates");
-        QTest::newRow("www") << "http://www.example.test/" << true;
-        QTest::newRow("WWW after other words") << "see WWW.EXAMPLE.TEST" << true;
-        QTest::newRow("mixed case") << "Www.example.test" << false;
-        QTest::newRow("no www") << "http://example.test/" << false;
+        QTest::newRow("www") << "http://www.example.test/";
+        QTest::newRow("WWW after other words") << "see WWW.EXAMPLE.TEST";
+        QTest::newRow("no www") << "http://example.test/";
     }
-    void addressBoxNavigatesOnEnterOnlyWithWww()
+    void enterInTheAddressBoxGoesThereAsMoveDoes()
     {
         QFETCH(QString, text);
-        QFETCH(bool, navigates);
         ViewerFixture viewer;
         viewer.settings.WriteIniString("Past", "place", "8");
         frmSorenta& window = viewer.Start();
@@ -264,14 +271,66 @@ private slots:
         box->setPlainText(text);
         box->moveCursor(QTextCursor::End);
         const int before = viewer.browser->NavigationCount();
+        const int focus = viewer.browser->focusCount;
         QTest::keyClick(box, Qt::Key_Return);
+        // Once, as 移動 goes, and the box gets no line break.
+        QCOMPARE(viewer.browser->NavigationCount(), before + 1);
+        QCOMPARE(viewer.browser->calls.back().operation, QString("Navigate2"));
+        QCOMPARE(viewer.browser->LastAddress(), text);
+        QCOMPARE(viewer.browser->focusCount, focus + 1);
+        QVERIFY(!box->toPlainText().contains('\n'));
+        QTest::keyClick(box, Qt::Key_Enter);
+        QCOMPARE(viewer.browser->NavigationCount(), before + 2);
+    }
+
+    void enterElsewhereGoesToAnAddressWithWww_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("navigates");
+        QTest::newRow("www") << "http://www.example.test/" << true;
+        QTest::newRow("WWW after other words") << "see WWW.EXAMPLE.TEST" << true;
+        QTest::newRow("mixed case") << "Www.example.test" << false;
+        QTest::newRow("no www") << "http://example.test/" << false;
+    }
+    void enterElsewhereGoesToAnAddressWithWww()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, navigates);
+        ViewerFixture viewer;
+        viewer.settings.WriteIniString("Past", "place", "8");
+        frmSorenta& window = viewer.Start();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        viewer.Find<QTextEdit>("Text1")->setPlainText(text);
+        auto* other = viewer.Find<QListWidget>("List2");
+        other->setFocus();
+        const int before = viewer.browser->NavigationCount();
+        QTest::keyClick(other, Qt::Key_Return);
         QCOMPARE(viewer.browser->NavigationCount(), before + (navigates ? 1 : 0));
-        if (navigates)
+        if (navigates) {
             QCOMPARE(viewer.browser->calls.back().operation, QString("Navigate"));
-        if (navigates)
             QCOMPARE(viewer.browser->LastAddress(), text);
-        // The key still reaches the box.
-        QCOMPARE(box->toPlainText(), text + "\n");
+        }
+    }
+
+    void followedLinkShowsItsAddressInTheBox()
+    {
+        ViewerFixture viewer({{2003, 11, 13}, 20, 0});
+        viewer.settings.WriteIniString("Past", "place", "8");
+        viewer.StorePage(8, {2003, 11, 13});
+        frmSorenta& window = viewer.Start();
+        const QString before = viewer.window->windowTitle();
+        viewer.browser->FollowLink("http://127.0.0.1:8642/iepg/1.html");
+        QCOMPARE(viewer.AddressBox(), QString("http://127.0.0.1:8642/iepg/1.html"));
+        QCOMPARE(window.windowTitle(), before);
+        // Not over what the user is typing.
+        auto* box = viewer.Find<QTextEdit>("Text1");
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        box->setPlainText("typed");
+        viewer.browser->FollowLink("http://127.0.0.1:8642/other.html");
+        QCOMPARE(viewer.AddressBox(), QString("typed"));
     }
 
     void addressBoxNavigatesWhenItLosesTheFocus()

@@ -34,9 +34,9 @@ appstreamcli validate --no-net --strict "$root"/usr/share/metainfo/*.metainfo.xm
 { lintian --display-level ">=warning" "$package" 2>&1 || true; } | { grep -v "running with root privileges" || true; } | tee "$work/lintian.log"
 ! grep -q "^E:" "$work/lintian.log" || fail "lintian reported errors"
 
-# The extracted program, once, until its main window is shown.
-gui_env=("${user_env[@]}" QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --disable-background-networking")
-[ "$(id -u)" -eq 0 ] && gui_env+=(QTWEBENGINE_DISABLE_SANDBOX=1)
+# The extracted program, once, until its main window is shown; as root too it runs by itself.
+gui_env=(env -u QTWEBENGINE_DISABLE_SANDBOX -u QT_LOGGING_RULES "${user_env[@]}"
+         QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --disable-background-networking")
 "$here/../gui/run-under-xvfb.sh" bash -c '
   "$@" >"'"$work"'/gui.log" 2>&1 &
   gui=$!
@@ -51,4 +51,6 @@ gui_env=("${user_env[@]}" QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --disable-ba
   kill "$gui" 2>/dev/null || true
   cat "'"$work"'/gui.log" >&2
   exit 1' gui "${gui_env[@]}" "$root/usr/bin/getsorenta" || fail "the extracted program showed no window"
+# Qt WebEngine's start-up block about its graphics stays out of the program's standard error.
+! grep -q "qt.webenginecontext\|GL Type" "$work/gui.log" || fail "Qt WebEngine's start-up log reached stderr: $(cat "$work/gui.log")"
 echo "check-package: $(basename "$package") passed"

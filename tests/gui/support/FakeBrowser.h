@@ -58,6 +58,15 @@ public:
         resize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
     }
     QWidget* Widget() override { return this; }
+    void OnPageMoved(std::function<void()> handler) override { pageMoved = std::move(handler); }
+    // The page goes to address by itself, as when the user follows a link.
+    void FollowLink(const QString& address)
+    {
+        location = address;
+        if (pageMoved)
+            pageMoved();
+    }
+    std::function<void()> pageMoved;
 
     // The last address sent with Navigate, Navigate2 or ShowNotice.
     QString LastAddress() const
