@@ -32,7 +32,7 @@ int ClientWidthForTitle(int titleWidth, int titleBarHeight, int frameWidth)
 {
     if (titleBarHeight <= 0)
         return 0;
-    return std::max(0, titleWidth + 4 * titleBarHeight - frameWidth);
+    return std::max(0, titleWidth + 6 * titleBarHeight - frameWidth);
 }
 
 int ClientWidthForTitle(const QWidget* window)

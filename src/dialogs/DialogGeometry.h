@@ -18,8 +18,8 @@ QSize ClientSizeForOuterTwips(const QWidget* window, int outerWidthTwips, int ou
 void FitCaption(QWidget* control);
 
 // The client width at which a title bar of titleBarHeight shows a title titleWidth wide beside the
-// window system's icon and buttons (taken as square, one title bar high each, four in all), for a
-// frame that adds frameWidth; 0 where there is no frame.
+// window system's icon and buttons (an icon and three buttons, with the room between them, taken as
+// six squares one title bar high), for a frame that adds frameWidth; 0 where there is no frame.
 int ClientWidthForTitle(int titleWidth, int titleBarHeight, int frameWidth);
 // The same for the window's own title, in a bold form of its font, with the frame it has now.
 int ClientWidthForTitle(const QWidget* window);

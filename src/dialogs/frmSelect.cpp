@@ -149,10 +149,12 @@ void frmSelect::resizeEvent(QResizeEvent* event)
     const QSize extra = FrameExtra(this);
     const int outerWidth = width() + extra.width();
     const int outerHeight = height() + extra.height();
-    const QRect place = regionList_->geometry();
-    regionList_->setGeometry(place.x(), place.y(), std::max(0, outerWidth - TwipsToPixels(kListWidthLess)),
+    // The note takes the lines it needs at the width the title leaves; the list starts below it.
+    const int width = std::max(0, outerWidth - TwipsToPixels(kListWidthLess));
+    note_->resize(width, note_->heightForWidth(width));
+    noteRoom_ = note_->geometry().bottom() + 1 + TwipsToPixels(60) - TwipsToPixels(1080);
+    regionList_->setGeometry(regionList_->x(), TwipsToPixels(1080) + noteRoom_, width,
                              std::max(0, outerHeight - TwipsToPixels(kListHeightLess) - noteRoom_));
-    note_->resize(regionList_->width(), note_->height());
 }
 
 }  // namespace sorenta

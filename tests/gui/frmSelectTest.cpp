@@ -210,8 +210,9 @@ private slots:
         struct Case {
             int titleWidth, titleBarHeight, frameWidth, clientWidth;
         };
-        // Four square buttons a title bar high (icon, close ...) beside the title; no frame, no room.
-        for (const Case& c : {Case{60, 20, 2, 138}, Case{100, 24, 0, 196}, Case{60, 0, 0, 0}, Case{0, 10, 100, 0}})
+        // Six squares a title bar high (icon, buttons and the room between) beside the title; no
+        // frame, no room.
+        for (const Case& c : {Case{60, 20, 2, 178}, Case{100, 24, 0, 244}, Case{60, 0, 0, 0}, Case{0, 10, 100, 0}})
             QCOMPARE(ClientWidthForTitle(c.titleWidth, c.titleBarHeight, c.frameWidth), c.clientWidth);
     }
 
