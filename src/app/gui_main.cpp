@@ -10,6 +10,7 @@
 #include "viewer/ProgramDialogs.h"
 #include "viewer/QtWebBrowser.h"
 #include "viewer/SiteImportAndSurvey.h"
+#include "viewer/NoticeWindow.h"
 #include "viewer/frmSorenta.h"
 
 #include <QApplication>
@@ -51,8 +52,7 @@ int main(int argc, char* argv[])
     frmSorenta window(ViewerContext{programFolder, settings, clock, boxes, browser, dialogs, work});
     if (!window.Load())
         return 0;  // another instance runs
-    QObject::connect(browser, &QtWebBrowser::userNotice, &window,
-                     [&boxes, &window](const QString& text) { boxes.Inform(&window, text); }, Qt::QueuedConnection);
+    QObject::connect(browser, &QtWebBrowser::userNotice, &window, [&window](const QString& text) { ShowNotice(&window, text); });
     if (StartupProbeRequested())
         ReportFirstStoredPageThenClose(*browser, window);
     window.ShowLoaded();

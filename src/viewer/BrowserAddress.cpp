@@ -5,16 +5,18 @@
 
 namespace sorenta {
 
-namespace {
-
-bool IsInside(const QString& path, const QString& folder)
+bool IsInsideFolder(const QString& path, const QString& folder)
 {
     const QString cleanFolder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     const QString cleanPath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     return cleanPath == cleanFolder || cleanPath.startsWith(cleanFolder + QLatin1Char('/'));
 }
 
-}  // namespace
+bool IsWebAddress(const QUrl& address)
+{
+    const QString scheme = address.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
 
 QUrl BrowserAddress(const QString& text)
 {
@@ -31,8 +33,7 @@ QUrl BrowserAddress(const QString& text)
 
 bool ScriptsAllowedFor(const QUrl& address)
 {
-    const QString scheme = address.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+    if (IsWebAddress(address))
         return true;
     // A folder's listing is the browser's own page, drawn by its own script.
     return address.isLocalFile() && QFileInfo(address.toLocalFile()).isDir();
@@ -43,7 +44,7 @@ QUrl SiteAddressOfStoreLink(const QUrl& shown, const QUrl& target, const QString
 {
     if (!shown.isLocalFile() || !target.isLocalFile() || programFolder.isEmpty())
         return {};
-    if (!IsInside(shown.toLocalFile(), programFolder) || IsInside(target.toLocalFile(), programFolder))
+    if (!IsInsideFolder(shown.toLocalFile(), programFolder) || IsInsideFolder(target.toLocalFile(), programFolder))
         return {};
     QString root = listingsRoot.trimmed();
     while (root.endsWith(QLatin1Char('/')))
@@ -54,9 +55,8 @@ QUrl SiteAddressOfStoreLink(const QUrl& shown, const QUrl& target, const QString
     if (target.hasFragment())
         address += QLatin1Char('#') + target.fragment(QUrl::FullyEncoded);
     const QUrl site(address, QUrl::StrictMode);
-    const QString scheme = site.scheme().toLower();
     // A root that is no web address leaves the link where it pointed.
-    if (!site.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!site.isValid() || !IsWebAddress(site))
         return {};
     return site;
 }

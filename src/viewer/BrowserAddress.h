@@ -9,6 +9,13 @@ namespace sorenta {
 // path may end in "#L" and an anchor number, which becomes the fragment), or an address as typed.
 QUrl BrowserAddress(const QString& text);
 
+// True when the path is the folder or lies inside it (by the paths' text, after "." and ".." are
+// resolved).
+bool IsInsideFolder(const QString& path, const QString& folder);
+
+// An http or https address: a page of a site, which moves and loads as the site likes.
+bool IsWebAddress(const QUrl& address);
+
 // Page scripts run only for web addresses (and the browser's own listing of a folder); stored pages
 // and other local files are shown without them.
 bool ScriptsAllowedFor(const QUrl& address);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
@@ -46,7 +47,10 @@ bool IsMissingFile(const QUrl& address)
 
 QtWebBrowser::QtWebBrowser(QtWebBrowserSetup setup, QWidget* parent) : QWebEngineView(parent), setup_(std::move(setup))
 {
+    // A profile of its own (kept in memory, as the default one): what it downloads is this view's.
+    auto* profile = new QWebEngineProfile(this);
     auto* page = new ViewerPage(
+        profile, setup_.programFolder,
         [this](const QUrl& shown, const QUrl& target) {
             const QString root = setup_.listingsRoot ? setup_.listingsRoot() : QString();
             return SiteAddressOfStoreLink(StandsFor(shown), target, setup_.programFolder, root);
@@ -56,13 +60,17 @@ QtWebBrowser::QtWebBrowser(QtWebBrowserSetup setup, QWidget* parent) : QWebEngin
             if (pageMoved_)
                 pageMoved_();
         },
-        this);
+        this, this);
+    page_ = page;
     setPage(page);
     page->scripts().insert(ChannelRowScript());
-    auto* saver = new DownloadSaver(page, setup_.downloadFolder ? setup_.downloadFolder : [] { return QString(); }, this);
+    auto* saver = new DownloadSaver(
+        page, setup_.downloadFolder ? setup_.downloadFolder : [] { return QString(); },
+        [page](const QUrl& address) { return page->TakeDownloadPermit(address); }, setup_.downloadLimits, this);
     connect(saver, &DownloadSaver::finished, this, &QtWebBrowser::userNotice);
     // A blank page at once makes the view create its drawing surface before the window is first
     // shown; one created later makes the window re-create itself above its own message boxes.
+    page_->ExpectOwnNavigation();
     setUrl(QUrl(QStringLiteral("about:blank")));
     // The view reports the requested address once it has taken it up, or once a load begun after the
     // request has ended (a redirect ends elsewhere); a late report of the page before does not count.
@@ -95,6 +103,13 @@ QtWebBrowser::QtWebBrowser(QtWebBrowserSetup setup, QWidget* parent) : QWebEngin
     });
 }
 
+QtWebBrowser::~QtWebBrowser()
+{
+    // The page goes before its profile.
+    delete page_;
+    page_ = nullptr;
+}
+
 void QtWebBrowser::Load(const QUrl& address)
 {
     // A local file that is not there: Chromium's error page needs scripts, which local files lack.
@@ -105,6 +120,7 @@ void QtWebBrowser::Load(const QUrl& address)
     page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, ScriptsAllowedFor(address));
     Expect(address);
     anchor_ = address.fragment();
+    page_->ExpectOwnNavigation();
     load(address);
 }
 
@@ -117,6 +133,7 @@ void QtWebBrowser::ShowNoticeFor(const QUrl& address, const QString& text)
     page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     Expect(notice);
     anchor_.clear();
+    page_->ExpectOwnNavigation();
     load(notice);
 }
 
@@ -188,6 +205,7 @@ bool QtWebBrowser::GoBack()
         return false;
     // Reported at once, as for an address asked for, not only once the view has moved there.
     Expect(history()->backItem().url());
+    page_->ExpectOwnNavigation();
     back();
     return true;
 }
@@ -197,6 +215,7 @@ bool QtWebBrowser::GoForward()
     if (!history()->canGoForward())
         return false;
     Expect(history()->forwardItem().url());
+    page_->ExpectOwnNavigation();
     forward();
     return true;
 }
@@ -211,6 +230,7 @@ void QtWebBrowser::Refresh2()
         Load(*notice);
         return;
     }
+    page_->ExpectOwnNavigation();
     reload();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewer/DownloadSaver.h"
 #include "viewer/WebBrowser.h"
 
 #include <QHash>
@@ -13,21 +14,26 @@ struct QtWebBrowserSetup {
     // The home page, read each time it is asked for.
     std::function<QString()> homeAddress{};
     // The folder of the stored pages and images; file addresses outside it that a stored page
-    // navigates to are the listings site's paths.
+    // navigates to are the listings site's paths, and no page loads a local file outside it.
     QString programFolder{};
     // The listings site's root, read at the moment of the click.
     std::function<QString()> listingsRoot{};
     // Where downloads are saved, read at each download.
     std::function<QString()> downloadFolder{};
+    DownloadLimits downloadLimits{};
 };
 
 // The browser of the program: a Chromium view. Local files are shown with scripts off, web pages
-// with scripts on; the setting is switched for every main-frame navigation.
+// with scripts on; the setting is switched for every main-frame navigation. Stored pages move and
+// download only on the user's act (see ViewerPage).
+class ViewerPage;
+
 class QtWebBrowser final : public QWebEngineView, public WebBrowser {
     Q_OBJECT
 
 public:
     explicit QtWebBrowser(QtWebBrowserSetup setup, QWidget* parent = nullptr);
+    ~QtWebBrowser() override;
 
     void Navigate(const QString& address) override;
     void Navigate2(const QString& address) override;
@@ -60,6 +66,7 @@ private:
     QUrl StandsFor(const QUrl& shown) const;
 
     QtWebBrowserSetup setup_;
+    ViewerPage* page_ = nullptr;
     // The address asked for, reported until the view reports its own.
     QUrl requested_;
     bool loadStartedSinceRequest_ = false;

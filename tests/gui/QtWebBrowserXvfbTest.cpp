@@ -50,30 +50,11 @@ QVariant Evaluate(QtWebBrowser& browser, const QString& script)
     return result;
 }
 
-bool LoadAndWait(QtWebBrowser& browser, const std::function<void()>& start)
-{
-    QSignalSpy finished(&browser, &QWebEngineView::loadFinished);
-    start();
-    return finished.wait(kGenerousMs) && finished.first().first().toBool();
-}
+bool LoadAndWait(QtWebBrowser& browser, const std::function<void()>& start) { return ::LoadAndWait(browser, start, kGenerousMs); }
 
 QString Text(QtWebBrowser& browser) { return Evaluate(browser, "document.body ? document.body.innerText : ''").toString(); }
 
-// A real click of the mouse in the middle of the element with the id, once the element is there.
-bool ClickElement(QtWebBrowser& browser, const QString& id)
-{
-    if (!WaitUntil([&] { return Evaluate(browser, QStringLiteral("!!document.getElementById('%1')").arg(id)).toBool(); }, kGenerousMs))
-        return false;
-    const QVariantList centre =
-        Evaluate(browser, QStringLiteral("(function(){var r=document.getElementById('%1').getBoundingClientRect();"
-                                         "return [r.left+r.width/2, r.top+r.height/2];})()")
-                              .arg(id))
-            .toList();
-    if (centre.size() != 2 || browser.focusProxy() == nullptr)
-        return false;
-    QTest::mouseClick(browser.focusProxy(), Qt::LeftButton, {}, QPoint(centre[0].toInt(), centre[1].toInt()));
-    return true;
-}
+bool ClickElement(QtWebBrowser& browser, const QString& id) { return ::ClickElement(browser, id, kGenerousMs); }
 
 bool Logged(const SampleSite& site, const std::string& path)
 {
@@ -159,7 +140,7 @@ private slots:
 
     void storedPageShowsItsPicturesButRunsNoScript()
     {
-        QtWebBrowser browser({});
+        QtWebBrowser browser({.programFolder = QString::fromStdString(folder_.path().string())});
         browser.resize(800, 600);
         browser.show();
         const QString path = QString::fromStdString((folder_ / "html" / "0820031113.htm").string());
@@ -305,7 +286,7 @@ private slots:
         QVERIFY(std::filesystem::exists(saved));
         QVERIFY(ReadFileBytes(saved).find("start: 20:00") != std::string::npos);
         QCOMPARE(notices.first().first().toString(),
-                 QString("ダウンロードしたファイルを保存しました。\r\n") + QString::fromStdString(saved.string()));
+                 QString("録画予約ソフト用の予約ファイルを保存しました。\r\n") + QString::fromStdString(saved.string()));
         // The view stays on the stored page.
         QVERIFY(WaitUntil([&] { return browser.LocationURL().endsWith("0820031116.htm"); }, kGenerousMs));
         QCOMPARE(browser.LocationName(), QString("reserve"));
