@@ -1,83 +1,21 @@
 #include "text/DownloadName.h"
 
 #include "text/CodePage932.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 
 namespace sorenta {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
 // An extension longer than this is part of the name: it may be cut.
 constexpr std::size_t kLongestKeptExtension = 16;
 
-std::vector<char32_t> DecodeUtf8(std::string_view text)
-{
-    std::vector<char32_t> out;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[pos]);
-        std::size_t length = 0;
-        char32_t code = 0;
-        char32_t least = 0;
-        if (lead < 0x80) {
-            length = 1;
-            code = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            code = lead & 0x1F;
-            least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            code = lead & 0x0F;
-            least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            code = lead & 0x07;
-            least = 0x10000;
-        }
-        bool valid = length > 0 && pos + length <= text.size();
-        for (std::size_t i = 1; valid && i < length; ++i) {
-            const auto next = static_cast<unsigned char>(text[pos + i]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (!valid || code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            out.push_back(kReplacement);
-            ++pos;
-            continue;
-        }
-        out.push_back(code);
-        pos += length;
-    }
-    return out;
-}
-
-void AppendUtf8(std::string& out, char32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // The bytes of a name that was read as Latin-1, read as code page 932 when they are that text.
 // Characters of the user-defined area mean the bytes were something else.
-std::optional<std::vector<char32_t>> AsCodePage932(const std::vector<char32_t>& latin1)
+std::optional<std::u32string> AsCodePage932(const std::u32string& latin1)
 {
     const bool bytes = std::all_of(latin1.begin(), latin1.end(), [](char32_t c) { return c <= 0xFF; });
     const bool high = std::any_of(latin1.begin(), latin1.end(), [](char32_t c) { return c >= 0x80; });
@@ -89,7 +27,7 @@ std::optional<std::vector<char32_t>> AsCodePage932(const std::vector<char32_t>& 
     const std::optional<std::string> utf8 = Cp932ToUtf8Exactly(raw);
     if (!utf8)
         return std::nullopt;
-    std::vector<char32_t> decoded = DecodeUtf8(*utf8);
+    std::u32string decoded = DecodeUtf8(*utf8);
     if (std::any_of(decoded.begin(), decoded.end(), [](char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }))
         return std::nullopt;
     return decoded;
@@ -102,14 +40,6 @@ bool IsControlOrDirection(char32_t c)
 }
 
 bool IsSpace(char32_t c) { return c == U' ' || c == 0xA0 || c == 0x3000; }
-
-std::string Encode(const std::vector<char32_t>& codes)
-{
-    std::string out;
-    for (const char32_t c : codes)
-        AppendUtf8(out, c);
-    return out;
-}
 
 // The longest prefix of UTF-8 text with at most maxBytes bytes that ends on a character.
 std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes)
@@ -143,7 +73,7 @@ std::string FitWithTail(std::string_view stem, std::string_view tail, std::size_
 
 std::string DownloadFileName(std::string_view offered, std::size_t maxBytes)
 {
-    std::vector<char32_t> codes = DecodeUtf8(offered);
+    std::u32string codes = DecodeUtf8(offered);
     if (auto recovered = AsCodePage932(codes))
         codes = std::move(*recovered);
     for (char32_t& c : codes)
@@ -153,7 +83,7 @@ std::string DownloadFileName(std::string_view offered, std::size_t maxBytes)
     codes.erase(codes.begin(), first);
     while (!codes.empty() && IsSpace(codes.back()))
         codes.pop_back();
-    const std::string name = codes.empty() ? std::string("download") : Encode(codes);
+    const std::string name = codes.empty() ? std::string("download") : EncodeUtf8(codes);
     if (name.size() <= maxBytes)
         return name;
     const std::size_t dot = ExtensionStart(name);

@@ -1,4 +1,5 @@
 #include "text/DownloadName.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -29,21 +30,6 @@ std::string Repeat(std::string_view text, int times)
     for (int i = 0; i < times; ++i)
         out += text;
     return out;
-}
-
-bool IsValidUtf8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const std::size_t length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-        if (length == 0 || i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += length;
-    }
-    return true;
 }
 
 TEST(DownloadNameTest, HostileAndMisreadNames)
