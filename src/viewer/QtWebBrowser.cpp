@@ -6,6 +6,7 @@
 #include "viewer/DownloadSaver.h"
 #include "viewer/ViewerPage.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -48,7 +49,8 @@ bool IsMissingFile(const QUrl& address)
 QtWebBrowser::QtWebBrowser(QtWebBrowserSetup setup, QWidget* parent) : QWebEngineView(parent), setup_(std::move(setup))
 {
     // A profile of its own (kept in memory, as the default one): what it downloads is this view's.
-    auto* profile = new QWebEngineProfile(this);
+    // It lasts as long as the program, as Chromium may still be busy with it after the view has gone.
+    auto* profile = new QWebEngineProfile(qApp);
     auto* page = new ViewerPage(
         profile, setup_.programFolder,
         [this](const QUrl& shown, const QUrl& target) {
@@ -105,7 +107,7 @@ QtWebBrowser::QtWebBrowser(QtWebBrowserSetup setup, QWidget* parent) : QWebEngin
 
 QtWebBrowser::~QtWebBrowser()
 {
-    // The page goes before its profile.
+    // The page goes before the view.
     delete page_;
     page_ = nullptr;
 }
