@@ -20,5 +20,6 @@ int RunImport(CliContext& context, const Arguments& arguments);
 int RunSurvey(CliContext& context, const Arguments& arguments);
 int RunSearch(CliContext& context, const Arguments& arguments);
 int RunRegions(CliContext& context, const Arguments& arguments);
+int RunProgrammes(CliContext& context, const Arguments& arguments);
 
 }  // namespace sorenta::cli

@@ -29,6 +29,8 @@ constexpr std::array kCommands{
     CliCommand{"search", "search TEXT [--region N] [--from DATE] [--to DATE]",
                "TEXT を含む保存ページのセルを表示する（なければ終了状態 1）", RunSearch},
     CliCommand{"regions", "regions", "地域の番号、名前、[Ken] のキー（サイトのコード）を一覧する", RunRegions},
+    CliCommand{"programmes", "programmes [--region N] [--from DATE] [--to DATE] [--channel NAME] [--format tsv|json]",
+               "保存ページの番組を開始時刻順に一覧する（なければ終了状態 1）", RunProgrammes},
 };
 
 }  // namespace

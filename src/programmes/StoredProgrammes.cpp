@@ -1,0 +1,92 @@
+#include "programmes/StoredProgrammes.h"
+
+#include "model/ListingStore.h"
+#include "model/SiteAddress.h"
+#include "programmes/ProgrammePage.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace sorenta {
+
+namespace {
+
+// A stored page is six slots of some 50 KB; anything far larger is no page of ours.
+constexpr std::uintmax_t kMaxPageBytes = 16 * 1024 * 1024;
+
+struct PageKey {
+    Date date;
+    RegionIndex region = 0;
+    auto operator<=>(const PageKey&) const = default;
+};
+
+// The stored pages of kind 0 (region as two digits, yyyymmdd, ".htm"), by date, then region.
+std::set<PageKey> DatedPages(const std::filesystem::path& htmlFolder)
+{
+    std::set<PageKey> pages;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(htmlFolder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != 14 || !name.ends_with(".htm") || name[0] < '0' || name[0] > '9' || name[1] < '0' || name[1] > '9')
+            continue;
+        const int region = (name[0] - '0') * 10 + (name[1] - '0');
+        const std::optional<Date> date = PageDate(name);
+        if (!IsRegionIndex(region) || !date || LocalPageName(0, region, *date) != name)
+            continue;
+        pages.insert(PageKey{*date, region});
+    }
+    return pages;
+}
+
+std::optional<std::string> ReadPage(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxPageBytes)
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+}  // namespace
+
+void ForEachStoredProgramme(const std::filesystem::path& programFolder, const SettingsFile& settings,
+                            const std::vector<RegionIndex>& regions, std::optional<Date> from, std::optional<Date> to,
+                            const std::function<void(const Programme&)>& visit)
+{
+    const std::filesystem::path html = HtmlFolder(programFolder);
+    const std::set<PageKey> pages = DatedPages(html);
+    const std::string root = ListingsSiteRoot(settings);
+    for (const PageKey& key : pages) {
+        if ((from && key.date < *from) || (to && *to < key.date))
+            continue;
+        if (!regions.empty() && std::find(regions.begin(), regions.end(), key.region) == regions.end())
+            continue;
+        ProgrammePageSource source;
+        source.region = key.region;
+        source.broadcastDate = key.date;
+        source.pageName = LocalPageName(0, key.region, key.date);
+        const std::optional<std::string> page = ReadPage(html / source.pageName);
+        if (!page)
+            continue;
+        source.listingsRoot = root;
+        FirstStarts nextDay;
+        const Date next = key.date.AddDays(1);
+        if (pages.contains(PageKey{next, key.region}))
+            if (const std::optional<std::string> nextPage = ReadPage(html / LocalPageName(0, key.region, next)))
+                nextDay = ReadFirstStarts(*nextPage, key.region);
+        for (const Programme& programme : ReadProgrammePage(*page, source, nextDay).programmes)
+            visit(programme);
+    }
+}
+
+}  // namespace sorenta
