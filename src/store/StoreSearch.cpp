@@ -1,10 +1,11 @@
 #include "store/StoreSearch.h"
 
-#include "model/ListingStore.h"
-#include "model/SearchText.h"
 #include "files/FileSystem.h"
 #include "files/StableFileRead.h"
-#include "store/PageTextScanner.h"
+#include "model/ListingStore.h"
+#include "model/SearchText.h"
+#include "pages/PageReader.h"
+#include "text/CodePage932.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
@@ -22,28 +23,14 @@ constexpr char32_t kHalfWidthSemiVoiced = 0xFF9F;
 // whole would break the search's memory bound.
 constexpr std::size_t kMaxPageBytes = 4 * 1024 * 1024;
 constexpr unsigned kMaxWorkers = 4;
+// A stop is looked for after this many tokens of a page.
+constexpr std::size_t kTokensBetweenStopChecks = 1024;
 
-// The first place of a raw form (one or two bytes) at or after `from`, or npos. The search runs on
-// the last byte, which memchr finds fast, and checks the byte before it.
-std::size_t FindForm(std::string_view bytes, std::string_view form, std::size_t from)
-{
-    const char last = form.back();
-    const std::size_t lead = form.size() - 1;
-    for (std::size_t at = from + lead; at < bytes.size();) {
-        const void* found = std::memchr(bytes.data() + at, last, bytes.size() - at);
-        if (found == nullptr)
-            return std::string_view::npos;
-        const auto place = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
-        if (lead == 0 || bytes.compare(place - lead, lead, form.substr(0, lead)) == 0)
-            return place - lead;
-        at = place + 1;
-    }
-    return std::string_view::npos;
-}
+bool IsHalfWidthKana(char32_t c) { return c >= 0xFF61 && c <= 0xFF9D; }
 
-// The raw forms of the query's first character: every code of the code page (one byte, two bytes, or a
-// half-width kana with its mark) that folds to it. Every match that is no character reference begins
-// with one of them.
+// Whether the page's bytes may hold the query at all: its first character stands in them in one of
+// its raw forms (every code of the code page, one byte, two bytes, or a half-width kana with its mark,
+// that folds to it), or the page has a character reference that may stand for it.
 class FirstCharacterForms {
 public:
     explicit FirstCharacterForms(const std::u32string& query)
@@ -55,7 +42,7 @@ public:
             if (!IsCp932LeadByte(static_cast<unsigned char>(byte)) && FoldCharacter(raw) == wanted)
                 forms_.push_back(std::string(1, static_cast<char>(byte)));
             for (const unsigned mark : {0xDEu, 0xDFu})
-                if (raw >= 0xFF61 && raw <= 0xFF9D
+                if (IsHalfWidthKana(raw)
                     && ComposeVoicedMark(FoldCharacter(raw), table.Single(static_cast<unsigned char>(mark))) == wanted)
                     forms_.push_back({static_cast<char>(byte), static_cast<char>(mark)});
         }
@@ -68,400 +55,438 @@ public:
         }
     }
 
-    const std::vector<std::string>& Forms() const { return forms_; }
+    bool MayHold(std::string_view page) const
+    {
+        if (page.find('&') != std::string_view::npos)
+            return true;
+        for (const std::string& form : forms_)
+            if (Holds(page, form))
+                return true;
+        return false;
+    }
 
 private:
+    // The search runs on the last byte, which memchr finds fast, and checks the byte before it.
+    static bool Holds(std::string_view bytes, std::string_view form)
+    {
+        const char last = form.back();
+        const std::size_t lead = form.size() - 1;
+        for (std::size_t at = lead; at < bytes.size();) {
+            const void* found = std::memchr(bytes.data() + at, last, bytes.size() - at);
+            if (found == nullptr)
+                return false;
+            const auto place = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+            if (lead == 0 || bytes.compare(place - lead, lead, form.substr(0, lead)) == 0)
+                return true;
+            at = place + 1;
+        }
+        return false;
+    }
+
     std::vector<std::string> forms_;
 };
 
-// Reads the text from a place on and tells whether it begins with the query, as far as the raw bytes
-// allow: a quick test of the places where the query's first character stands, before the cell that
-// holds a place is read in full. It may say yes where the full reading says no (a place inside a
-// tag, a half-width kana whose mark comes later), never the other way round.
-class PrefixMatcher {
+// The query with the table that lets a match be found in one pass over a cell's folded characters,
+// whatever the query (the longest border of each of its prefixes).
+class FoldedQuery {
 public:
-    explicit PrefixMatcher(const std::u32string& query) : query_(query) {}
+    explicit FoldedQuery(std::u32string folded) : text_(std::move(folded)), border_(text_.size(), 0)
+    {
+        for (std::size_t i = 1, k = 0; i < text_.size(); ++i) {
+            while (k > 0 && text_[i] != text_[k])
+                k = border_[k - 1];
+            if (text_[i] == text_[k])
+                ++k;
+            border_[i] = k;
+        }
+    }
+    const std::u32string& Text() const { return text_; }
+    std::size_t Size() const { return text_.size(); }
+    // The state after one more character, from a state (characters of the query matched so far).
+    std::size_t Step(std::size_t state, char32_t c) const
+    {
+        if (state == text_.size())
+            state = border_[state - 1];
+        while (state > 0 && text_[state] != c)
+            state = border_[state - 1];
+        return text_[state] == c ? state + 1 : 0;
+    }
+
+private:
+    std::u32string text_;
+    std::vector<std::size_t> border_;
+};
+
+// Reads one cell's characters as they come: folds them, finds the first match of the query, and keeps
+// of the text as shown (blanks collapsed alike) only what the hit's line needs, so a cell of any length
+// takes little room.
+class CellMatcher {
+public:
+    explicit CellMatcher(const FoldedQuery& query) : query_(query), shownAt_(query.Size()) {}
+
+    void Reset()
+    {
+        shown_.clear();
+        shownBase_ = 0;
+        folded_ = 0;
+        state_ = 0;
+        lastBlank_ = true;
+        pending_ = false;
+        afterHalfWidthKana_ = false;
+        found_ = false;
+    }
 
     void Character(char32_t raw)
     {
-        if (raw == kHalfWidthVoiced || raw == kHalfWidthSemiVoiced) {
-            // Taken with the kana before it, which already stood for either form.
-            if (afterHalfWidthKana_) {
-                afterHalfWidthKana_ = false;
+        if ((raw == kHalfWidthVoiced || raw == kHalfWidthSemiVoiced) && afterHalfWidthKana_ && pending_) {
+            afterHalfWidthKana_ = false;
+            if (const char32_t composed = ComposeVoicedMark(pendingFolded_, raw)) {
+                pendingFolded_ = composed;
+                Show(raw);
+                Flush();
                 return;
             }
         }
+        Flush();
+        afterHalfWidthKana_ = IsHalfWidthKana(raw);
         const char32_t c = FoldCharacter(raw);
-        const bool halfWidthKana = raw >= 0xFF61 && raw <= 0xFF9D;
-        afterHalfWidthKana_ = halfWidthKana;
         if (IsFoldedBlank(c)) {
-            Blank();
+            AddBlank();
             return;
         }
         lastBlank_ = false;
-        const char32_t wanted = query_[matched_];
-        const bool same = c == wanted
-            || (halfWidthKana && (ComposeVoicedMark(c, kHalfWidthVoiced) == wanted || ComposeVoicedMark(c, kHalfWidthSemiVoiced) == wanted));
-        if (!same)
-            failed_ = true;
-        else
-            ++matched_;
+        pending_ = true;
+        pendingFolded_ = c;
+        pendingShown_ = shownBase_ + shown_.size();
+        Show(raw);
+        // A half-width kana may still take a voiced mark: it is compared once the next character comes.
+        if (!afterHalfWidthKana_)
+            Flush();
     }
 
     void Blank()
     {
+        Flush();
         afterHalfWidthKana_ = false;
-        if (lastBlank_)
-            return;
-        lastBlank_ = true;
-        if (IsFoldedBlank(query_[matched_]))
-            ++matched_;
-        else
-            failed_ = true;
+        AddBlank();
     }
 
-    void Anchor(int, std::string_view) {}
-    void CellEnd(std::size_t, std::size_t) { failed_ = !Found(); }
-    bool Done() const { return failed_ || Found(); }
-    bool Found() const { return !failed_ && matched_ == query_.size(); }
+    void EndCell() { Flush(); }
 
-private:
-    const std::u32string& query_;
-    std::size_t matched_ = 0;
-    bool failed_ = false;
-    bool lastBlank_ = false;
-    bool afterHalfWidthKana_ = false;
-};
-
-// The places where the raw bytes may begin a match, in order.
-void FindStarts(std::string_view page, const std::u32string& query, const FirstCharacterForms& first,
-                std::vector<std::size_t>& places)
-{
-    places.clear();
-    for (const std::string& form : first.Forms())
-        for (std::size_t at = FindForm(page, form, 0); at != std::string_view::npos; at = FindForm(page, form, at + 1)) {
-            PrefixMatcher prefix(query);
-            ScanPageText(page.substr(at), prefix);
-            if (prefix.Found())
-                places.push_back(at);
-        }
-    std::sort(places.begin(), places.end());
-}
-
-// Folds one cell's text and finds the query in it, noting the anchors met before the match. Beside the
-// folded text it keeps the text as shown (blanks collapsed alike) for the hit's line.
-class CellMatcher {
-public:
-    CellMatcher(const std::u32string& query, bool keepShown) : query_(query), keepShown_(keepShown) {}
-
-    void Character(char32_t raw)
+    bool Found() const { return found_; }
+    // Found, and enough text follows the match for the line.
+    bool Complete() const
     {
-        if ((raw == kHalfWidthVoiced || raw == kHalfWidthSemiVoiced) && afterHalfWidthKana_ && !folded_.empty()) {
-            if (const char32_t composed = ComposeVoicedMark(folded_.back(), raw)) {
-                folded_.back() = composed;
-                if (keepShown_)
-                    shown_.push_back(raw);
-                afterHalfWidthKana_ = false;
-                return;
-            }
-        }
-        afterHalfWidthKana_ = raw >= 0xFF61 && raw <= 0xFF9D;
-        const char32_t c = FoldCharacter(raw);
-        if (IsFoldedBlank(c) && (folded_.empty() || IsFoldedBlank(folded_.back())))
-            return;
-        if (keepShown_) {
-            shownAt_.push_back(shown_.size());
-            shown_.push_back(IsFoldedBlank(c) ? U' ' : raw);
-        }
-        folded_.push_back(c);
-    }
-
-    void Blank()
-    {
-        afterHalfWidthKana_ = false;
-        if (!folded_.empty() && !IsFoldedBlank(folded_.back())) {
-            if (keepShown_) {
-                shownAt_.push_back(shown_.size());
-                shown_.push_back(U' ');
-            }
-            folded_.push_back(U' ');
-        }
-    }
-
-    void Anchor(int hour, std::string_view name) { anchors_.push_back({folded_.size(), hour, std::string(name)}); }
-    void CellEnd(std::size_t, std::size_t) {}
-
-    // Whether the cell holds the query; `anchor` becomes the last anchor of the cell before the match.
-    bool Matches(const std::string** anchorName, int* anchorHour)
-    {
-        FindMatch(folded_.size());
-        if (match_ == kNone)
-            return false;
-        for (const CellAnchor& anchor : anchors_) {
-            if (anchor.position > match_)
-                break;
-            *anchorName = &anchor.name;
-            *anchorHour = anchor.hour;
-        }
-        return true;
-    }
-
-    // The reading may stop once the match is found and, for the line, enough text follows it. A
-    // half-width kana at the end may still take a voiced mark, so it is not compared yet.
-    bool Done()
-    {
-        FindMatch(folded_.size() - (afterHalfWidthKana_ && !folded_.empty() ? 1 : 0));
-        if (match_ == kNone)
-            return false;
-        return !keepShown_ || shown_.size() > shownAt_[match_] + kHitTextLength;
+        return found_ && shownBase_ + shown_.size() > lineFrom_ + kHitTextLength && !shown_.empty() && shown_.back() != U' ';
     }
 
     // The cell's text for one line: from its start, or from a little before the match when the match
     // lies further in, cut with "…" on the side where text is left out.
-    std::string ShownText()
+    std::string Line() const
     {
-        while (!shown_.empty() && shown_.back() == U' ')
-            shown_.pop_back();
-        constexpr std::size_t kLead = 10;
-        std::size_t from = shownAt_[match_];
-        from = from + query_.size() + kLead <= kHitTextLength ? 0 : from - std::min(from, kLead);
-        std::string out = from > 0 ? "…" : "";
-        const std::size_t room = kHitTextLength - (from > 0 ? 1 : 0);
-        const bool cut = shown_.size() - from > room;
-        const std::size_t to = cut ? from + room - 1 : shown_.size();
-        std::size_t start = from;
-        while (start < to && shown_[start] == U' ')
-            ++start;
-        std::size_t stop = to;
-        while (stop > start && shown_[stop - 1] == U' ')
-            --stop;
-        for (std::size_t i = start; i < stop; ++i)
-            AppendUtf8(out, shown_[i]);
+        std::u32string_view text(shown_);
+        text.remove_prefix(lineFrom_ - shownBase_);
+        while (!text.empty() && text.back() == U' ')
+            text.remove_suffix(1);
+        std::string out = lineFrom_ > 0 ? "…" : "";
+        const std::size_t room = kHitTextLength - (lineFrom_ > 0 ? 1 : 0);
+        const bool cut = text.size() > room;
+        if (cut)
+            text = text.substr(0, room - 1);
+        while (!text.empty() && text.front() == U' ')
+            text.remove_prefix(1);
+        while (!text.empty() && text.back() == U' ')
+            text.remove_suffix(1);
+        for (const char32_t c : text)
+            AppendUtf8(out, c);
         if (cut)
             out += "…";
         return out;
     }
 
-private:
-    struct CellAnchor {
-        std::size_t position;
-        int hour;
-        std::string name;
-    };
-    static constexpr std::size_t kNone = std::u32string::npos;
-
-    // Looks for the first match that ends at or before `limit`, from where the last look stopped.
-    void FindMatch(std::size_t limit)
+    // The characters that matched, as the page writes them.
+    std::string MatchText() const
     {
-        for (std::size_t end = std::max(checked_, query_.size()); match_ == kNone && end <= limit; ++end)
-            if (folded_[end - 1] == query_.back()
-                && std::equal(query_.begin(), query_.end(), folded_.begin() + static_cast<std::ptrdiff_t>(end - query_.size())))
-                match_ = end - query_.size();
-        checked_ = std::max(checked_, limit + 1);
+        std::string out;
+        const std::size_t from = matchFrom_ - shownBase_;
+        const std::size_t to = std::min(matchTo_ - shownBase_, from + kHitTextLength);
+        for (std::size_t i = from; i < to && i < shown_.size(); ++i)
+            AppendUtf8(out, shown_[i]);
+        return out;
     }
 
-    const std::u32string& query_;
-    const bool keepShown_;
-    std::u32string folded_;
-    std::size_t checked_ = 0;
+private:
+    static constexpr std::size_t kLead = 10;
+
+    void AddBlank()
+    {
+        if (lastBlank_)
+            return;
+        lastBlank_ = true;
+        pending_ = true;
+        pendingFolded_ = U' ';
+        pendingShown_ = shownBase_ + shown_.size();
+        Show(U' ');
+        Flush();
+    }
+
+    void Show(char32_t c)
+    {
+        if (found_ && Complete())
+            return;
+        shown_.push_back(c);
+        // Before the match only the last stretch can still be part of the line.
+        const std::size_t keep = 2 * (query_.Size() + kHitTextLength);
+        if (!found_ && shown_.size() > 2 * keep) {
+            const std::size_t drop = shown_.size() - keep;
+            shown_.erase(0, drop);
+            shownBase_ += drop;
+        }
+    }
+
+    // Compares the folded character held back.
+    void Flush()
+    {
+        if (!pending_)
+            return;
+        pending_ = false;
+        if (found_)
+            return;
+        shownAt_[folded_ % shownAt_.size()] = pendingShown_;
+        ++folded_;
+        state_ = query_.Step(state_, pendingFolded_);
+        if (state_ != query_.Size())
+            return;
+        found_ = true;
+        matchFrom_ = shownAt_[(folded_ - query_.Size()) % shownAt_.size()];
+        matchTo_ = shownBase_ + shown_.size();
+        lineFrom_ = matchFrom_ + query_.Size() + kLead <= kHitTextLength ? 0 : matchFrom_ - std::min(matchFrom_, kLead);
+        lineFrom_ = std::max(lineFrom_, shownBase_);
+    }
+
+    const FoldedQuery& query_;
     std::u32string shown_;
-    // Where each folded character begins in the shown text.
-    std::vector<std::size_t> shownAt_;
-    std::size_t match_ = kNone;
+    std::size_t shownBase_ = 0;  // the place in the cell's shown text of shown_[0]
+    std::vector<std::size_t> shownAt_;  // where the last folded characters begin in the shown text
+    std::size_t folded_ = 0;
+    std::size_t state_ = 0;
+    bool lastBlank_ = true;
+    bool pending_ = false;
+    char32_t pendingFolded_ = 0;
+    std::size_t pendingShown_ = 0;
     bool afterHalfWidthKana_ = false;
-    std::vector<CellAnchor> anchors_;
+    bool found_ = false;
+    std::size_t matchFrom_ = 0;
+    std::size_t matchTo_ = 0;
+    std::size_t lineFrom_ = 0;
 };
 
-// Walks the cells of a page; the cells that may hold the query are read in full.
+// The room for the hits held at once; a hit beyond it is counted and left out.
+struct HitBudget {
+    std::size_t limit = kMaxHeldHitBytes;
+    std::atomic<std::size_t> held{0};
+    std::atomic<std::size_t> leftOut{0};
+};
+
+std::size_t HeldBytes(const PageHit& hit)
+{
+    return sizeof(SearchHit) + hit.cellText.capacity() + hit.matchText.capacity() + hit.anchor.capacity();
+}
+
+enum class TagRole { Other, Cell, Blank, Hidden };
+
+TagRole RoleOf(std::string_view name)
+{
+    static constexpr std::string_view kCells[] = {"td", "th", "tr", "table", "tbody", "thead", "tfoot", "caption", "form"};
+    static constexpr std::string_view kBlanks[] = {"p",  "br", "li", "hr", "ul", "ol", "dl", "dt", "dd", "h1", "h2",
+                                                   "h3", "h4", "h5", "h6", "div", "pre", "center", "blockquote"};
+    for (const std::string_view cell : kCells)
+        if (name == cell)
+            return TagRole::Cell;
+    for (const std::string_view blank : kBlanks)
+        if (name == blank)
+            return TagRole::Blank;
+    if (name == "noscript" || name == "textarea")
+        return TagRole::Hidden;
+    return TagRole::Other;
+}
+
+// The hour of an anchor named "L" and one or two digits.
+std::optional<int> AnchorHour(std::string_view name)
+{
+    if (name.size() < 2 || name.size() > 3 || name[0] != 'L')
+        return std::nullopt;
+    int hour = 0;
+    for (const char digit : name.substr(1)) {
+        if (digit < '0' || digit > '9')
+            return std::nullopt;
+        hour = hour * 10 + (digit - '0');
+    }
+    return hour;
+}
+
+// Reads a page once, token by token, and collects the cells whose text holds the query. Cells are the
+// table cells; text between cells (outside any table) counts as a cell of its own. The text of
+// noscript and textarea is no text of the page, nor is what the reader skips.
 class PageSearcher {
 public:
-    PageSearcher(std::string_view page, const std::u32string& query, const std::vector<std::size_t>& starts,
-                 bool references, std::vector<PageHit>& hits)
-        : page_(page), query_(query), keyPlaces_(starts), references_(references), hits_(hits)
+    PageSearcher(const FoldedQuery& query, std::vector<PageHit>& hits, HitBudget& budget, const std::atomic<bool>* cancel)
+        : matcher_(query), hits_(hits), budget_(budget), cancel_(cancel)
     {
+        matcher_.Reset();
     }
 
-    void Character(char32_t) {}
-    void Blank() {}
-    // A walk over one row ends after the cell of the row's last place.
-    bool Done() const { return stopAfter_ != kNoStop && cellStart_ > stopAfter_; }
-    void StopAfter(std::size_t place) { stopAfter_ = place; }
-    // Whether a hit came above every anchor (within a row: the hour lies in the rows before).
-    bool HadHitAboveAnchors() const { return hadHitAboveAnchors_; }
+    // The bytes the reader looked at and the characters compared: the search's work on the page.
+    std::size_t Steps() const { return steps_; }
 
-    void Anchor(int hour, std::string_view name)
+    void Run(std::string_view page)
     {
-        last_ = {hour, std::string(name)};
+        PageReader reader(page);
+        PageToken token;
+        for (std::size_t count = 1; reader.Next(token); ++count) {
+            if (count % kTokensBetweenStopChecks == 0 && cancel_ != nullptr && *cancel_)
+                break;
+            steps_ = reader.BytesExamined() + characters_;
+            if (token.kind == PageToken::Kind::Text) {
+                if (hiddenUntil_.empty() && !(matcher_.Found() && matcher_.Complete()))
+                    Text(token.text);
+                continue;
+            }
+            const bool start = token.kind == PageToken::Kind::StartTag;
+            if (!hiddenUntil_.empty()) {
+                if (!start && token.name == hiddenUntil_)
+                    hiddenUntil_.clear();
+                continue;
+            }
+            switch (RoleOf(token.name)) {
+            case TagRole::Cell:
+                EndCell();
+                if (start && (token.name == "td" || token.name == "th"))
+                    ++cells_;
+                break;
+            case TagRole::Blank:
+                matcher_.Blank();
+                NoteMatch();
+                break;
+            case TagRole::Hidden:
+                if (start)
+                    hiddenUntil_ = token.name;
+                break;
+            case TagRole::Other:
+                if (start && token.name == "a")
+                    if (const PageAttribute* name = reader.Find(token, "name"))
+                        Anchor(name->value);
+                break;
+            }
+        }
+        EndCell();
+        steps_ = reader.BytesExamined() + characters_;
+    }
+
+private:
+    void Text(std::string_view utf8)
+    {
+        for (std::size_t at = 0; at < utf8.size(); ++characters_) {
+            const auto byte = static_cast<unsigned char>(utf8[at]);
+            if (byte < 0x80) {
+                matcher_.Character(byte);
+                ++at;
+            } else {
+                const Utf8Step step = DecodeUtf8Step(utf8.substr(at));
+                matcher_.Character(step.character);
+                at += step.length;
+            }
+            NoteMatch();
+        }
+    }
+
+    void NoteMatch()
+    {
+        if (matcher_.Found() && !matched_)
+            Matched();
+    }
+
+    void Anchor(std::string_view name)
+    {
+        const std::optional<int> hour = AnchorHour(name);
+        if (!hour)
+            return;
+        // A match that ends before the anchor belongs to the hour before it.
+        matcher_.EndCell();
+        NoteMatch();
+        hour_ = *hour;
+        anchor_ = name;
         if (!seenAnchor_) {
             seenAnchor_ = true;
             for (const std::size_t pending : pending_) {
-                hits_[pending].hour = hour;
-                hits_[pending].anchor = name;
+                hits_[pending].hour = hour_;
+                hits_[pending].anchor = anchor_;
             }
             pending_.clear();
         }
     }
 
-    void CellEnd(std::size_t end, std::size_t next)
+    void Matched()
     {
-        while (nextKey_ < keyPlaces_.size() && keyPlaces_[nextKey_] < cellStart_)
-            ++nextKey_;
-        const std::string_view cell = page_.substr(cellStart_, end - cellStart_);
-        const bool keyInCell = nextKey_ < keyPlaces_.size() && keyPlaces_[nextKey_] < end;
-        if (keyInCell || (references_ && cell.find('&') != std::string_view::npos)) {
-            const std::size_t textStart = cellStartsInTag_ ? std::min(SkipTagRest(page_, cellStart_), end) : cellStart_;
-            MatchCell(page_.substr(textStart, end - textStart), keyInCell);
-        }
-        cellStart_ = next;
-        cellStartsInTag_ = true;
-        atCellStart_ = last_;
-    }
-
-private:
-    struct HourAnchor {
-        int hour = 0;
-        std::string name;
-    };
-
-    // A cell with a likely start is read once, keeping the text as shown; any other (one with a
-    // character reference) is read for the match alone first.
-    void MatchCell(std::string_view cell, bool likely)
-    {
-        CellMatcher matcher(query_, likely);
-        ScanPageText(cell, matcher);
-        const std::string* anchorName = atCellStart_.name.empty() ? nullptr : &atCellStart_.name;
-        int hour = atCellStart_.hour;
-        if (!matcher.Matches(&anchorName, &hour))
-            return;
+        matched_ = true;
         PageHit hit;
-        if (likely) {
-            hit.cellText = matcher.ShownText();
-        } else {
-            CellMatcher shown(query_, true);
-            ScanPageText(cell, shown);
-            const std::string* unusedName = nullptr;
-            int unusedHour = 0;
-            shown.Matches(&unusedName, &unusedHour);
-            hit.cellText = shown.ShownText();
-        }
-        if (anchorName != nullptr) {
-            hit.hour = hour;
-            hit.anchor = *anchorName;
+        hit.cell = cells_ - 1;
+        if (seenAnchor_) {
+            hit.hour = hour_;
+            hit.anchor = anchor_;
         } else {
             pending_.push_back(hits_.size());
-            hadHitAboveAnchors_ = true;
         }
         hits_.push_back(std::move(hit));
     }
 
-    std::string_view page_;
-    const std::u32string& query_;
-    const std::vector<std::size_t>& keyPlaces_;
-    const bool references_;
+    void EndCell()
+    {
+        matcher_.EndCell();
+        NoteMatch();
+        if (matched_) {
+            PageHit& hit = hits_.back();
+            hit.cellText = matcher_.Line();
+            hit.matchText = matcher_.MatchText();
+            const std::size_t size = HeldBytes(hit);
+            if (budget_.held.fetch_add(size) + size > budget_.limit) {
+                budget_.held -= size;
+                ++budget_.leftOut;
+                if (!pending_.empty() && pending_.back() == hits_.size() - 1)
+                    pending_.pop_back();
+                hits_.pop_back();
+            }
+        }
+        matched_ = false;
+        matcher_.Reset();
+    }
+
+    CellMatcher matcher_;
     std::vector<PageHit>& hits_;
-    static constexpr std::size_t kNoStop = std::string_view::npos;
-    std::size_t stopAfter_ = kNoStop;
-    std::size_t cellStart_ = 0;
-    // Every cell but the page's first begins inside the tag that opens it.
-    bool cellStartsInTag_ = false;
-    std::size_t nextKey_ = 0;
-    HourAnchor last_;
-    HourAnchor atCellStart_;
+    HitBudget& budget_;
+    const std::atomic<bool>* cancel_;
+    std::size_t steps_ = 0;
+    std::size_t characters_ = 0;
+    std::string hiddenUntil_;
+    bool matched_ = false;
+    int cells_ = 0;
+    int hour_ = 5;
+    std::string anchor_;
     bool seenAnchor_ = false;
     // Hits above the first anchor, which take its hour once it comes.
     std::vector<std::size_t> pending_;
-    bool hadHitAboveAnchors_ = false;
 };
 
-// Whether a character reference of the page may stand for a character of the query.
-bool MayHoldReferences(std::string_view page)
-{
-    return page.find('&') != std::string_view::npos;
-}
-
-// True when the bytes at `at` open a table row ("<tr" and a character that ends the name).
-bool OpensRow(std::string_view page, std::size_t at)
-{
-    if (at + 3 >= page.size() || page[at] != '<' || (page[at + 1] | 0x20) != 't' || (page[at + 2] | 0x20) != 'r')
-        return false;
-    const char after = page[at + 3];
-    return after == '>' || after == ' ' || after == '\t' || after == '\n' || after == '\r' || after == '/';
-}
-
-std::size_t PreviousRowStart(std::string_view page, std::size_t before)
-{
-    while (before > 0) {
-        const void* lt = memrchr(page.data(), '<', before);
-        if (lt == nullptr)
-            return std::string_view::npos;
-        const auto at = static_cast<std::size_t>(static_cast<const char*>(lt) - page.data());
-        if (OpensRow(page, at))
-            return at;
-        before = at;
-    }
-    return std::string_view::npos;
-}
-
-std::size_t NextRowStart(std::string_view page, std::size_t after)
-{
-    for (std::size_t at = page.find('<', after); at != std::string_view::npos; at = page.find('<', at + 1))
-        if (OpensRow(page, at))
-            return at;
-    return page.size();
-}
-
-bool HasComment(std::string_view page)
-{
-    for (std::size_t at = page.find('!'); at != std::string_view::npos; at = page.find('!', at + 1))
-        if (at > 0 && page[at - 1] == '<' && page.compare(at + 1, 2, "--") == 0)
-            return true;
-    return false;
-}
-
-// The places row by row: each is read from the start of its table row, whose first cell holds the
-// hour's anchor, to the end of its cell. False when a place has no row of its own, or its row no
-// anchor before it: the page is then walked whole.
-bool SearchRows(std::string_view page, const std::u32string& query, const std::vector<std::size_t>& places,
-                std::vector<PageHit>& hits)
-{
-    std::vector<std::size_t> inRow;
-    for (std::size_t first = 0; first < places.size();) {
-        const std::size_t rowStart = PreviousRowStart(page, places[first]);
-        if (rowStart == std::string_view::npos)
-            return false;
-        const std::size_t rowEnd = NextRowStart(page, places[first]);
-        inRow.clear();
-        std::size_t last = first;
-        for (; last < places.size() && places[last] < rowEnd; ++last)
-            inRow.push_back(places[last] - rowStart);
-        const std::string_view row = page.substr(rowStart, rowEnd - rowStart);
-        PageSearcher searcher(row, query, inRow, false, hits);
-        searcher.StopAfter(inRow.back());
-        ScanPageStructure(row, searcher);
-        if (searcher.HadHitAboveAnchors())
-            return false;
-        first = last;
-    }
-    return true;
-}
-
-std::vector<PageHit> SearchPage(std::string_view page, const std::u32string& query, const FirstCharacterForms& first,
-                                std::vector<std::size_t>& keyPlaces)
+std::vector<PageHit> SearchPage(std::string_view page, const FoldedQuery& query, const FirstCharacterForms& first,
+                                HitBudget& budget, const std::atomic<bool>* cancel, std::size_t* steps = nullptr)
 {
     std::vector<PageHit> hits;
-    FindStarts(page, query, first, keyPlaces);
-    const bool references = MayHoldReferences(page);
-    if (keyPlaces.empty() && !references)
+    if (!first.MayHold(page))
         return hits;
-    // A page without references and comments is read row by row around its places; any other is
-    // walked whole, since a row's start found backwards could lie inside a comment.
-    if (!references && !HasComment(page)) {
-        if (SearchRows(page, query, keyPlaces, hits))
-            return hits;
-        hits.clear();
-    }
-    PageSearcher searcher(page, query, keyPlaces, references, hits);
-    ScanPageStructure(page, searcher);
+    PageSearcher searcher(query, hits, budget, cancel);
+    searcher.Run(page);
+    if (steps != nullptr)
+        *steps = searcher.Steps();
     return hits;
 }
 
@@ -477,13 +502,17 @@ struct PageResult {
 
 }  // namespace
 
-std::vector<PageHit> SearchPageText(std::string_view page, const std::u32string& foldedQuery)
+std::vector<PageHit> SearchPageText(std::string_view page, const std::u32string& foldedQuery,
+                                    const std::atomic<bool>* cancel, std::size_t* steps)
 {
+    if (steps != nullptr)
+        *steps = 0;
     if (foldedQuery.empty())
         return {};
+    const FoldedQuery query(foldedQuery);
     const FirstCharacterForms first(foldedQuery);
-    std::vector<std::size_t> starts;
-    return SearchPage(page, foldedQuery, first, starts);
+    HitBudget budget;
+    return SearchPage(page, query, first, budget, cancel, steps);
 }
 
 std::vector<StoredPageEntry> ListDatedPages(const std::filesystem::path& htmlFolder)
@@ -508,10 +537,13 @@ StoreSearchSummary SearchStore(const std::filesystem::path& htmlFolder, const St
                                const std::function<void(const SearchHit&)>& onHit, const std::atomic<bool>& cancel)
 {
     StoreSearchSummary summary;
-    const std::u32string query = FoldQuery(request.text);
-    if (query.empty())
+    if (!IsValidUtf8(request.text))
         return summary;
-    const FirstCharacterForms firstForms(query);
+    const std::u32string folded = FoldQuery(request.text);
+    if (folded.empty())
+        return summary;
+    const FoldedQuery query(folded);
+    const FirstCharacterForms firstForms(folded);
 
     std::vector<StoredPageEntry> pages = ListDatedPages(htmlFolder);
     std::erase_if(pages, [&](const StoredPageEntry& page) {
@@ -528,14 +560,14 @@ StoreSearchSummary SearchStore(const std::filesystem::path& htmlFolder, const St
         // The pages of one date, shared among the workers; the hits are put in order afterwards.
         std::vector<PageResult> results(last - first);
         std::atomic<std::size_t> next{first};
+        HitBudget budget;
         auto work = [&] {
             std::string bytes;
-            std::vector<std::size_t> keyPlaces;
             for (std::size_t i = next++; i < last && !cancel; i = next++) {
                 PageResult& result = results[i - first];
                 result.read = ReadStableFile(htmlFolder / pages[i].name, kMaxPageBytes, bytes);
                 if (result.read)
-                    result.hits = SearchPage(bytes, query, firstForms, keyPlaces);
+                    result.hits = SearchPage(bytes, query, firstForms, budget, &cancel);
             }
         };
         {
@@ -547,13 +579,15 @@ StoreSearchSummary SearchStore(const std::filesystem::path& htmlFolder, const St
         if (cancel)
             break;
 
+        summary.hitsLeftOut += budget.leftOut;
         std::vector<SearchHit> hits;
         for (std::size_t i = first; i < last; ++i) {
             PageResult& result = results[i - first];
             ++(result.read ? summary.pagesSearched : summary.pagesSkipped);
             for (PageHit& hit : result.hits)
                 hits.push_back({pages[i].region, pages[i].date, hit.hour, std::move(hit.cellText), pages[i].name,
-                                std::move(hit.anchor)});
+                                std::move(hit.anchor), hit.cell, std::move(hit.matchText)});
+            result.hits = {};
         }
         std::stable_sort(hits.begin(), hits.end(), [](const SearchHit& a, const SearchHit& b) { return a.hour < b.hour; });
         for (const SearchHit& hit : hits) {

@@ -59,6 +59,10 @@ TEST(SearchCli, PrintsOneLineAHitAndExitsLikeGrep)
             EXPECT_FALSE(result.err.empty()) << shown;
         }
     }
+    // Text that is no UTF-8 is a usage error, said in Japanese.
+    const ProcessResult invalid = RunCliInProcess({"--home", home.path().string(), "search", "nhk\xff"});
+    EXPECT_EQ(invalid.status, 2);
+    EXPECT_NE(invalid.err.find("UTF-8 の文字になっていません"), std::string::npos) << invalid.err;
     // An option the command does not know is named as such, also where it stands last.
     const ProcessResult unknown = RunCliInProcess({"--home", home.path().string(), "search", "nhk", "--colour"});
     EXPECT_EQ(unknown.err, "getsorenta-cli: search: 不明なオプションです: --colour\n");

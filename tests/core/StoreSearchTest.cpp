@@ -68,6 +68,11 @@ const MatchCase kMatchCases[] = {
     {"several matches in one cell are one hit", "<td>ニュース ニュース</td><td>ニュース</td>", "ニュース", {"ニュース ニュース", "ニュース"}},
     {"a lone \"<\" is text", "<td>1 < 2</td>", "1 < 2", {"1 < 2"}},
     {"text outside any cell is a cell of its own", "<p>前文</p><table><tr><td>表</td></tr></table>", "前文", {"前文"}},
+    {"every named reference of HTML", "<td>caf&eacute; &hearts; &NotEqualTilde;</td>", "café ♥ \u2242\u0338", {"café ♥ \u2242\u0338"}},
+    {"a reference at the query's first character", "<td>&Eacute;clair</td>", "Éclair", {"Éclair"}},
+    {"noscript and textarea are not text", "<td><noscript>秘密</noscript><textarea>秘密</textarea>公開</td>", "秘密", {}},
+    {"a query longer than the cell", "<td>ニュース</td>", "ニュース速報", {}},
+    {"a query that repeats itself", "<td>ああいあいあいう</td>", "あいあいう", {"ああいあいあいう"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(StoreSearch, MatchingRules, ::testing::ValuesIn(kMatchCases));
@@ -109,6 +114,70 @@ TEST(StoreSearch, HourIsTheNearestAnchorBeforeTheMatch)
     ASSERT_EQ(noAnchors.size(), 1u);
     EXPECT_EQ(noAnchors[0].hour, 5);
     EXPECT_EQ(noAnchors[0].anchor, "");
+}
+
+TEST(StoreSearch, AHitKnowsItsCellAndTheTextThatMatched)
+{
+    const std::string page = "<table><tr><th>局</th><td><A NAME=\"L5\">5</td><td>朝の<b>ﾆｭｰｽ</b>\n  天気</td></tr>"
+                             "<tr><td>夜の\nニュース</td><td>ニュース</td></tr></table>";
+    const std::vector<PageHit> hits = Search(page, "ニュース 天気");
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].cell, 2);  // the third of th and td
+    EXPECT_EQ(hits[0].matchText, "ﾆｭｰｽ 天気");
+    const std::vector<PageHit> news = Search(page, "ﾆｭｰｽ");
+    ASSERT_EQ(news.size(), 3u);
+    EXPECT_EQ(news[1].cell, 3);
+    EXPECT_EQ(news[1].matchText, "ニュース");
+    EXPECT_EQ(news[2].cell, 4);
+    EXPECT_EQ(Search("<p>前文の番組</p>", "番組")[0].cell, -1);
+}
+
+// The search's work on pages made of one piece of markup again and again, as the count of the bytes
+// read and characters compared: about twice the work for twice the page, whatever the markup.
+TEST(StoreSearch, WorkGrowsWithThePageSizeAloneWhateverItsMarkup)
+{
+    const std::pair<const char*, const char*> pieces[] = {
+        {"a<b ", "a"},
+        {"a<!-- ", "a"},
+        {"<script>a<b ", "a"},
+        {"<a href=\"a ", "a"},
+        {"<a title='a>", "a"},
+        {"<td>a", "a"},
+        {"&amp", "&a"},
+        {"&#x61", "a"},
+        {"ｶﾞ", "ガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガガb"},
+        {"aa", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab"},
+        {"</td ", "d"},
+    };
+    for (const auto& [piece, query] : pieces) {
+        std::size_t steps[2] = {};
+        std::size_t bytes[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            std::string page;
+            for (int i = 0; i < (k + 1) * 20000; ++i)
+                page += piece;
+            page = Utf8ToCp932(page);
+            bytes[k] = page.size();
+            SearchPageText(page, FoldQuery(query), nullptr, &steps[k]);
+        }
+        EXPECT_GT(steps[0], 0u) << piece;
+        EXPECT_LE(steps[0], 4 * bytes[0]) << piece;
+        EXPECT_LE(steps[1], 2 * steps[0] + steps[0] / 10) << piece;
+    }
+}
+
+TEST(StoreSearch, AStopTakesEffectWithinThePage)
+{
+    std::string page;
+    for (int i = 0; i < 50000; ++i)
+        page += "<td>番組</td>";
+    page = Utf8ToCp932(page);
+    std::size_t whole = 0;
+    EXPECT_EQ(SearchPageText(page, FoldQuery("番組"), nullptr, &whole).size(), 50000u);
+    const std::atomic<bool> stop{true};
+    std::size_t stopped = 0;
+    EXPECT_LT(SearchPageText(page, FoldQuery("番組"), &stop, &stopped).size(), 1000u);
+    EXPECT_LT(stopped, whole / 20);
 }
 
 TEST(StoreSearch, CellTextIsCutForOneLine)
@@ -242,6 +311,31 @@ TEST_F(StoreSearchFolder, CancelStopsTheSearchAndAMissingFolderFindsNothing)
         SearchStore(home / "no-such-folder", {"ドラマ", 0, {}, {}}, [&](const SearchHit& hit) { none.push_back(hit); }, cancel);
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(missing.pagesSearched, 0u);
+}
+
+TEST_F(StoreSearchFolder, TheHitsHeldForOneDateHaveABoundAndThoseLeftOutAreCounted)
+{
+    // A crafted page of a million bytes that is nothing but matching cells.
+    std::string page;
+    for (int i = 0; i < 200000; ++i)
+        page += "<td>x";
+    Store(8, Date{2026, 12, 1}, page);
+    Store(9, Date{2026, 12, 2}, Row(5, "x"));
+    StoreSearchSummary summary;
+    const std::vector<SearchHit> hits = Run({"x", 0, {}, {}}, &summary);
+    EXPECT_GT(summary.hitsLeftOut, 0u);
+    EXPECT_EQ(hits.size() + summary.hitsLeftOut, 200001u);
+    EXPECT_LT(hits.size() * sizeof(SearchHit), kMaxHeldHitBytes);
+    // The next date has room again.
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.back().region, 9);
+}
+
+TEST_F(StoreSearchFolder, TextThatIsNoUtf8FindsNothing)
+{
+    Store(8, Date{2026, 12, 1}, Row(5, "x\xef\xbf\xbd"));
+    EXPECT_TRUE(Run({"x\xff", 0, {}, {}}).empty());
+    EXPECT_EQ(Run({"x", 0, {}, {}}).size(), 1u);
 }
 
 TEST(StableFileRead, ReadsWholeFilesAndRefusesTooLargeOrMissingOnes)

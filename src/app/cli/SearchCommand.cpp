@@ -4,6 +4,7 @@
 #include "model/ListingStore.h"
 #include "model/SearchText.h"
 #include "store/StoreSearch.h"
+#include "text/Utf8.h"
 
 #include <cstdio>
 #include <ostream>
@@ -40,6 +41,8 @@ int RunSearch(CliContext& context, const Arguments& arguments)
             throw UsageError("search に指定できる TEXT は一つです（空白を含むときは引用符で囲む）");
         text = argument;
     }
+    if (text && !IsValidUtf8(*text))
+        throw UsageError("検索する言葉が UTF-8 の文字になっていません（端末の文字コードを UTF-8 にしてください）");
     if (!text || FoldQuery(*text).empty())
         throw UsageError("search には空白だけでない TEXT を指定してください");
     if (request.from && request.to && *request.to < *request.from)
@@ -57,6 +60,8 @@ int RunSearch(CliContext& context, const Arguments& arguments)
         },
         never);
     context.out.flush();
+    if (summary.hitsLeftOut > 0)
+        context.err << "search: 一日の一致が多すぎるため " << summary.hitsLeftOut << " 件を省きました。言葉を足して絞り込んでください\n";
     if (summary.pagesSkipped > 0)
         context.err << "search: " << summary.pagesSkipped << " 個のページは全体を読めなかったため除きました\n";
     return summary.hits > 0 ? 0 : 1;
