@@ -16,6 +16,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <mutex>
+
 namespace sorenta {
 
 namespace {
@@ -29,10 +31,20 @@ QString DateWithWeekday(const Date& date) { return ToQt(date.ToText() + "(" + We
 
 }  // namespace
 
-// One search: its cancel flag, shared with the worker, and the hits it has delivered.
+// One search, shared with its worker: the cancel flag, and the window its deliveries go to until the
+// window stops the search (the worker may run on for a moment, and nobody waits for it).
 struct frmSearch::Run {
     std::atomic<bool> cancel{false};
-    int delivered = 0;
+    std::mutex lock;
+    frmSearch* window = nullptr;
+
+    template <typename Function>
+    void Deliver(Function function)
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        if (window != nullptr)
+            AsyncTask::Deliver(window, std::move(function));
+    }
 };
 
 frmSearch::frmSearch(std::filesystem::path programFolder, SettingsFile settings, std::function<RegionIndex()> chosenRegion,
@@ -48,49 +60,50 @@ frmSearch::frmSearch(std::filesystem::path programFolder, SettingsFile settings,
     setFont(JapaneseUiFont(9));
     resize(760, 480);
 
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setPlaceholderText(QStringLiteral("番組名や出演者の名前"));
-    Text1->setText(ToQt(ReadSettingText(settings_, SettingKey::SearchText)));
-    Command1 = new QPushButton(QStringLiteral("検索"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
+    queryEdit_ = new QLineEdit(this);
+    queryEdit_->setObjectName(QStringLiteral("queryEdit"));
+    queryEdit_->setPlaceholderText(QStringLiteral("番組名や出演者の名前"));
+    queryEdit_->setText(ToQt(ReadSettingText(settings_, SettingKey::SearchText)));
+    searchButton_ = new QPushButton(QStringLiteral("検索"), this);
+    searchButton_->setObjectName(QStringLiteral("searchButton"));
     // Enter in the hit list chooses a hit; it must not press a button.
-    Command1->setAutoDefault(false);
-    Option1[0] = new QRadioButton(QStringLiteral("選択中の地域"), this);
-    Option1[1] = new QRadioButton(QStringLiteral("全地域"), this);
-    for (std::size_t i = 0; i < Option1.size(); ++i)
-        Option1[i]->setObjectName(QStringLiteral("Option1_%1").arg(i));
-    Option1[ReadSettingTruth(settings_, SettingKey::SearchAllRegions) ? 1 : 0]->setChecked(true);
+    searchButton_->setAutoDefault(false);
+    chosenRegionOption_ = new QRadioButton(QStringLiteral("選択中の地域"), this);
+    chosenRegionOption_->setObjectName(QStringLiteral("chosenRegionOption"));
+    allRegionsOption_ = new QRadioButton(QStringLiteral("全地域"), this);
+    allRegionsOption_->setObjectName(QStringLiteral("allRegionsOption"));
+    (ReadSettingTruth(settings_, SettingKey::SearchAllRegions) ? allRegionsOption_ : chosenRegionOption_)->setChecked(true);
 
-    List1 = new QTreeWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setHeaderLabels({QStringLiteral("日付"), QStringLiteral("時"), QStringLiteral("地域"), QStringLiteral("番組")});
-    List1->setRootIsDecorated(false);
-    List1->setUniformRowHeights(true);
-    List1->setAllColumnsShowFocus(true);
-    List1->header()->setStretchLastSection(true);
-    List1->setColumnWidth(0, 120);
-    List1->setColumnWidth(1, 44);
-    List1->setColumnWidth(2, 70);
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    hitList_ = new QTreeWidget(this);
+    hitList_->setObjectName(QStringLiteral("hitList"));
+    hitList_->setHeaderLabels({QStringLiteral("日付"), QStringLiteral("時"), QStringLiteral("地域"), QStringLiteral("番組")});
+    hitList_->setRootIsDecorated(false);
+    hitList_->setUniformRowHeights(true);
+    hitList_->setAllColumnsShowFocus(true);
+    hitList_->header()->setStretchLastSection(true);
+    hitList_->setColumnWidth(0, 120);
+    hitList_->setColumnWidth(1, 44);
+    hitList_->setColumnWidth(2, 70);
+    statusLabel_ = new QLabel(this);
+    statusLabel_->setObjectName(QStringLiteral("statusLabel"));
+    statusLabel_->setWordWrap(true);
 
     auto* query = new QHBoxLayout;
-    query->addWidget(Text1, 1);
-    query->addWidget(Command1);
+    query->addWidget(queryEdit_, 1);
+    query->addWidget(searchButton_);
     auto* scope = new QHBoxLayout;
-    scope->addWidget(Option1[0]);
-    scope->addWidget(Option1[1]);
+    scope->addWidget(chosenRegionOption_);
+    scope->addWidget(allRegionsOption_);
     scope->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(query);
     layout->addLayout(scope);
-    layout->addWidget(List1, 1);
-    layout->addWidget(Label1);
+    layout->addWidget(hitList_, 1);
+    layout->addWidget(statusLabel_);
 
-    connect(Text1, &QLineEdit::returnPressed, this, [this] { StartSearch(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { StartSearch(); });
-    connect(List1, &QTreeWidget::itemActivated, this, [this] { ChooseHit(); });
+    connect(queryEdit_, &QLineEdit::returnPressed, this, [this] { StartSearch(); });
+    connect(searchButton_, &QPushButton::clicked, this, [this] { StartSearch(); });
+    connect(hitList_, &QTreeWidget::itemActivated, this, [this] { ChooseHit(); });
 }
 
 frmSearch::~frmSearch() { StopSearch(); }
@@ -99,10 +112,14 @@ bool frmSearch::IsSearching() const { return run_ != nullptr; }
 
 void frmSearch::StopSearch()
 {
-    if (run_ != nullptr)
-        run_->cancel = true;
-    // The worker notices within a page; its queued deliveries are dropped with the run.
-    worker_.waitForFinished();
+    if (run_ == nullptr)
+        return;
+    // The worker notices within a page; nothing it finds from now on reaches the window.
+    run_->cancel = true;
+    {
+        const std::lock_guard<std::mutex> held(run_->lock);
+        run_->window = nullptr;
+    }
     run_.reset();
 }
 
@@ -110,32 +127,37 @@ void frmSearch::StartSearch()
 {
     StopSearch();
     SaveChoices();
-    List1->clear();
+    hitList_->clear();
     hits_.clear();
-    searchedText_ = Text1->text().toStdString();
+    searchedText_ = queryEdit_->text().toStdString();
     if (FoldQuery(searchedText_).empty()) {
-        Label1->setText(QStringLiteral("探す言葉を入れてください"));
+        statusLabel_->setText(QStringLiteral("探す言葉を入れてください"));
         return;
     }
     StoreSearchRequest request;
     request.text = searchedText_;
-    if (Option1[0]->isChecked()) {
+    if (chosenRegionOption_->isChecked()) {
         request.region = chosenRegion_();
         if (request.region == 0) {
-            Label1->setText(QStringLiteral("放送地域が選ばれていません。「全地域」で探すか、先に地域を選んでください"));
+            statusLabel_->setText(QStringLiteral("放送地域が選ばれていません。「全地域」で探すか、先に地域を選んでください"));
             return;
         }
     }
-    Label1->setText(QStringLiteral("検索中…"));
+    statusLabel_->setText(QStringLiteral("検索中…"));
     auto run = std::make_shared<Run>();
+    run->window = this;
     run_ = run;
     const std::filesystem::path html = HtmlFolder(programFolder_);
-    worker_ = QtConcurrent::run([this, run, html, request] {
+    // Nobody waits for the worker: it holds what it needs, and reaches the window through the run.
+    (void)QtConcurrent::run([run, html, request] {
         std::vector<SearchHit> batch;
         int found = 0;
         const auto flush = [&] {
             if (!batch.empty())
-                AsyncTask::Deliver(this, [this, run, hits = std::move(batch)]() mutable { AddHits(run, std::move(hits)); });
+                run->Deliver([run, hits = std::move(batch)]() mutable {
+                    if (run->window != nullptr)
+                        run->window->AddHits(run, std::move(hits));
+                });
             batch.clear();
         };
         const StoreSearchSummary summary = SearchStore(
@@ -149,7 +171,10 @@ void frmSearch::StartSearch()
             },
             run->cancel);
         flush();
-        AsyncTask::Deliver(this, [this, run, summary] { Finish(run, summary); });
+        run->Deliver([run, summary] {
+            if (run->window != nullptr)
+                run->window->Finish(run, summary);
+        });
     });
 }
 
@@ -166,10 +191,10 @@ void frmSearch::AddHits(const std::shared_ptr<Run>& run, std::vector<SearchHit> 
         items.push_back(item);
         hits_.push_back(std::move(hit));
     }
-    List1->addTopLevelItems(items);
-    if (first && List1->topLevelItemCount() > 0)
-        List1->setCurrentItem(List1->topLevelItem(0));
-    Label1->setText(QStringLiteral("検索中… %1 件").arg(hits_.size()));
+    hitList_->addTopLevelItems(items);
+    if (first && hitList_->topLevelItemCount() > 0)
+        hitList_->setCurrentItem(hitList_->topLevelItem(0));
+    statusLabel_->setText(QStringLiteral("検索中… %1 件").arg(hits_.size()));
 }
 
 void frmSearch::Finish(const std::shared_ptr<Run>& run, StoreSearchSummary summary)
@@ -184,26 +209,30 @@ void frmSearch::Finish(const std::shared_ptr<Run>& run, StoreSearchSummary summa
         text = QStringLiteral("最初の %1 件を表示しています。言葉を足して絞り込んでください").arg(kMaxHits);
     else
         text = QStringLiteral("%1 件見つかりました。選んで Enter かダブルクリックで表示します").arg(hits_.size());
+    if (summary.hitsLeftOut > 0)
+        text += QStringLiteral("（一日の一致が多すぎるため %1 件を省きました）").arg(summary.hitsLeftOut);
     if (summary.pagesSkipped > 0)
         text += QStringLiteral("（読めなかったページ %1 件）").arg(summary.pagesSkipped);
-    Label1->setText(text);
+    statusLabel_->setText(text);
 }
 
 void frmSearch::ChooseHit()
 {
-    const QTreeWidgetItem* item = List1->currentItem();
+    const QTreeWidgetItem* item = hitList_->currentItem();
     if (item == nullptr)
         return;
     const int index = item->data(0, Qt::UserRole).toInt();
     if (index < 0 || static_cast<std::size_t>(index) >= hits_.size())
         return;
-    showHit_(hits_[static_cast<std::size_t>(index)], searchedText_);
+    const QString waiting = showHit_(hits_[static_cast<std::size_t>(index)], searchedText_);
+    if (!waiting.isEmpty())
+        statusLabel_->setText(waiting);
 }
 
 void frmSearch::SaveChoices()
 {
-    WriteSetting(settings_, SettingKey::SearchText, Text1->text().toStdString());
-    WriteSettingTruth(settings_, SettingKey::SearchAllRegions, Option1[1]->isChecked());
+    WriteSetting(settings_, SettingKey::SearchText, queryEdit_->text().toStdString());
+    WriteSettingTruth(settings_, SettingKey::SearchAllRegions, allRegionsOption_->isChecked());
 }
 
 void frmSearch::done(int result)

@@ -5,9 +5,7 @@
 #include "store/StoreSearch.h"
 
 #include <QDialog>
-#include <QFuture>
-#include <array>
-#include <atomic>
+#include <QString>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,15 +20,17 @@ class QTreeWidget;
 namespace sorenta {
 
 // The search of the stored listings: a text, the chosen region or all regions, and the hits as they
-// are found (the search runs on a worker; a new search stops the running one). Choosing a hit (double
-// click or Enter) hands it to the owner, which shows it. Esc closes the window. The text and the
-// region choice are kept in the settings file.
+// are found. The search runs on a worker; a new search or closing the window stops the running one
+// without waiting for it. Choosing a hit (double click or Enter) hands it to the owner, which shows it
+// or says why it waits. Esc closes the window. The text and the region choice are kept in the settings
+// file. Its controls are named queryEdit, searchButton, chosenRegionOption, allRegionsOption, hitList
+// and statusLabel.
 class frmSearch final : public QDialog {
     Q_OBJECT
 
 public:
-    // The hit and the text searched for.
-    using ShowHit = std::function<void(const SearchHit& hit, const std::string& text)>;
+    // Shows the hit with the text searched for; empty when shown, else why it waits.
+    using ShowHit = std::function<QString(const SearchHit& hit, const std::string& text)>;
 
     frmSearch(std::filesystem::path programFolder, SettingsFile settings, std::function<RegionIndex()> chosenRegion,
               ShowHit showHit, QWidget* parent = nullptr);
@@ -38,12 +38,6 @@ public:
 
     // The hits shown at most; a search that finds more stops there.
     static constexpr int kMaxHits = 3000;
-
-    QLineEdit* Text1 = nullptr;                 // the text to search for
-    QPushButton* Command1 = nullptr;            // "検索"
-    std::array<QRadioButton*, 2> Option1{};     // 0 "選択中の地域", 1 "全地域"
-    QTreeWidget* List1 = nullptr;               // the hits: date, hour, region, cell text
-    QLabel* Label1 = nullptr;                   // what the search is doing or found
 
     // Starts a search for the text and region choice shown (also Enter in the text field).
     void StartSearch();
@@ -65,8 +59,13 @@ private:
     SettingsFile settings_;
     std::function<RegionIndex()> chosenRegion_;
     ShowHit showHit_;
+    QLineEdit* queryEdit_ = nullptr;
+    QPushButton* searchButton_ = nullptr;
+    QRadioButton* chosenRegionOption_ = nullptr;
+    QRadioButton* allRegionsOption_ = nullptr;
+    QTreeWidget* hitList_ = nullptr;   // date, hour, region, cell text
+    QLabel* statusLabel_ = nullptr;    // what the search is doing or found
     std::shared_ptr<Run> run_;
-    QFuture<void> worker_;
     std::vector<SearchHit> hits_;
     std::string searchedText_;
 };

@@ -165,10 +165,11 @@ void QtWebBrowser::ScrollToAnchor()
                           QWebEngineScript::ApplicationWorld);
 }
 
-void QtWebBrowser::FindText(const QString& text, const QString& fromAnchor)
+void QtWebBrowser::FindText(const HitMark& mark, const QRect& keepClear, std::function<void(const QRect&)> marked)
 {
-    findText_ = text;
-    findAnchor_ = fromAnchor;
+    findMark_ = mark;
+    findKeepClear_ = keepClear;
+    findMarked_ = std::move(marked);
     findPending_ = true;
     if (!page()->isLoading() && requested_.isEmpty())
         RunPendingFind();
@@ -179,22 +180,24 @@ void QtWebBrowser::RunPendingFind()
     if (!findPending_)
         return;
     findPending_ = false;
-    const QString text = findText_;
-    if (text.isEmpty()) {
-        page()->findText(QString());
-        return;
+    // The page's pixels are the view's over its zoom.
+    const qreal zoom = zoomFactor() > 0 ? zoomFactor() : 1.0;
+    QRect clear;
+    if (!findKeepClear_.isEmpty()) {
+        const QRect local(mapFromGlobal(findKeepClear_.topLeft()), findKeepClear_.size());
+        clear = QRect(qRound(local.x() / zoom), qRound(local.y() / zoom), qRound(local.width() / zoom),
+                      qRound(local.height() / zoom));
     }
-    // The find starts from the selection: a caret put right after the anchor makes it find the place
-    // in that hour's rows rather than the page's first.
-    const QString quoted = InSingleQuotes(findAnchor_);
-    page()->runJavaScript(
-        QStringLiteral("(function(){var s=window.getSelection();s.removeAllRanges();"
-                       "var e=document.getElementsByName('%1')[0];if(!e)return;"
-                       "var r=document.createRange();r.setStartAfter(e);r.collapse(true);s.addRange(r);})()")
-            .arg(quoted),
-        QWebEngineScript::ApplicationWorld, [this, text](const QVariant&) {
-            page()->findText(text);
-        });
+    page()->runJavaScript(SearchHitScript(findMark_, clear), QWebEngineScript::ApplicationWorld,
+                          [this, zoom, marked = findMarked_](const QVariant& result) {
+                              const QVariantList box = result.toList();
+                              QRect onScreen;
+                              if (box.size() == 4)
+                                  onScreen = QRect(mapToGlobal(QPoint(qRound(box[0].toDouble() * zoom), qRound(box[1].toDouble() * zoom))),
+                                                   QSize(qRound(box[2].toDouble() * zoom), qRound(box[3].toDouble() * zoom)));
+                              if (marked)
+                                  marked(onScreen);
+                          });
 }
 
 void QtWebBrowser::Navigate(const QString& address) { Load(BrowserAddress(address)); }

@@ -44,7 +44,7 @@ public:
     void Refresh2() override;
     QString LocationURL() const override;
     QString LocationName() const override;
-    void FindText(const QString& text, const QString& fromAnchor) override;
+    void FindText(const HitMark& mark, const QRect& keepClear, std::function<void(const QRect&)> marked) override;
     void SetFocus() override;
     void OnPageMoved(std::function<void()> handler) override { pageMoved_ = std::move(handler); }
     void SetSize(int widthTwips, int heightTwips) override;
@@ -72,8 +72,9 @@ private:
     bool loadStartedSinceRequest_ = false;
     // The fragment of the last address asked for, until its page has loaded.
     QString anchor_;
-    QString findText_;
-    QString findAnchor_;
+    HitMark findMark_;
+    QRect findKeepClear_;
+    std::function<void(const QRect&)> findMarked_;
     bool findPending_ = false;
     // The notices shown, by their own address, with the address of the page each replaces.
     QHash<QUrl, QUrl> notices_;

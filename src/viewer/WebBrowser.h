@@ -1,6 +1,11 @@
 #pragma once
 
+#include "viewer/SearchHitScript.h"
+
+#include <QRect>
 #include <QString>
+#include <functional>
+
 #include <functional>
 
 class QWidget;
@@ -29,9 +34,12 @@ public:
     virtual QString LocationURL() const = 0;
     // The title of the page shown.
     virtual QString LocationName() const = 0;
-    // Highlights the first place of text after the anchor of that name (the whole page for no
-    // anchor) in the page being shown, once it has loaded; an empty text clears the highlight.
-    virtual void FindText(const QString& text, const QString& fromAnchor) = 0;
+    // Marks a search hit in the page being shown, once it has loaded: its text in its own cell is
+    // selected and highlighted, the cell outlined and scrolled into view (its text, when the cell is
+    // taller than the view) clear of keepClear (a rectangle of the screen, such as a window over the
+    // view; empty for none). marked gets the rectangle scrolled to on the screen, empty when the page
+    // holds no such text. An empty text clears the mark.
+    virtual void FindText(const HitMark& mark, const QRect& keepClear, std::function<void(const QRect&)> marked) = 0;
     virtual void SetFocus() = 0;
     // handler is called whenever the page shown goes to another address by itself, not asked by the
     // window: a link followed, a page that moves on.

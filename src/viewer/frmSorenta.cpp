@@ -18,6 +18,7 @@
 #include "viewer/ImportBanner.h"
 #include "viewer/MissingPageNotice.h"
 #include "viewer/ProgramIcon.h"
+#include "viewer/SearchWindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,10 +26,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QTextEdit>
 #include <QWindow>
 #include <system_error>
 
@@ -700,6 +703,8 @@ void frmSorenta::AfterWorkEnded()
 {
     if (closePending_ && !WorkRunning())
         close();
+    else if (waitingHit_ && !WorkRunning())
+        ShowSearchHit(*std::exchange(waitingHit_, std::nullopt), {});
 }
 
 // ---- Toolbar, address box and favourites ---------------------------------------------------------
@@ -842,16 +847,18 @@ void frmSorenta::SearchClicked()
     if (search_ == nullptr)
         search_ = new frmSearch(
             programFolder_, settings_, [this] { return state_.ChosenRegion(); },
-            [this](const SearchHit& hit, const std::string& text) { ShowSearchHit(hit, text); }, this);
+            [this](const SearchHit& hit, const std::string& text) { return ShowSearchHit(hit, text); }, this);
     search_->show();
     search_->raise();
     search_->activateWindow();
 }
 
-void frmSorenta::ShowSearchHit(const SearchHit& hit, const std::string& text)
+QString frmSorenta::ShowSearchHit(const SearchHit& hit, const std::string&)
 {
-    if (WorkRunning())
-        return;
+    if (WorkRunning()) {
+        waitingHit_ = hit;
+        return QStringLiteral("取込み（または調査）の途中です。終わると、選んだ番組を表示します");
+    }
     if (hit.region != state_.ChosenRegion()) {
         // The region list shows the hit's region without the jump to the present hour of a choice.
         const QSignalBlocker quiet(regionList_);
@@ -863,9 +870,16 @@ void frmSorenta::ShowSearchHit(const SearchHit& hit, const std::string& text)
     state_.ShowDay(hit.date);
     state_.ShowHour(hit.hour);
     ShowStoredPage(state_.ShownPageName(), hit.hour);
-    browser_.FindText(ToQt(text), ToQt(hit.anchor));
+    const QPointer<frmSearch> search = search_;
+    const QRect cover = search && search->isVisible() ? search->frameGeometry() : QRect();
+    browser_.FindText({ToQt(hit.matchText), hit.cell, ToQt(hit.anchor)}, cover, [search](const QRect& cell) {
+        if (search && search->isVisible() && !cell.isEmpty())
+            if (const std::optional<QPoint> place = PlaceClearOf(search->frameGeometry(), cell, search->screen()->availableGeometry()))
+                search->move(*place);
+    });
     browser_.SetFocus();
     SyncAddressBox();
+    return {};
 }
 
 }  // namespace sorenta

@@ -15,11 +15,13 @@
 #include "viewer/WebBrowser.h"
 
 #include <QFuture>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,9 +82,10 @@ public:
     void ShowRegionLabels();
     void EnterBusyMode();
     void LeaveBusyMode();
-    // A hit of the search window: its page and hour, through the day and hour navigation, with the
-    // text highlighted.
-    void ShowSearchHit(const SearchHit& hit, const std::string& text);
+    // A hit of the search window: its page and hour, through the day and hour navigation, with its
+    // own cell marked and clear of the search window. While an import or survey runs the hit waits
+    // for its end; the text returned says so (empty when shown).
+    QString ShowSearchHit(const SearchHit& hit, const std::string& text);
 
     const ViewerState& State() const { return state_; }
     RegionIndex ChosenRegion() const { return state_.ChosenRegion(); }
@@ -208,7 +211,8 @@ private:
     QTextEdit* addressBox_ = nullptr;                // Text1
     // Beside the address box, where the design has no control: opens the search window.
     QPushButton* searchButton_ = nullptr;            // CommandSearch
-    frmSearch* search_ = nullptr;
+    QPointer<frmSearch> search_;
+    std::optional<SearchHit> waitingHit_;
 
     std::unique_ptr<ImportBanner> banner_;
     std::unique_ptr<FavouriteButtons> favourites_;

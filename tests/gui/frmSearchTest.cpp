@@ -5,11 +5,17 @@
 #include "text/CodePage932.h"
 #include "support/ViewerFixture.h"
 #include "support/WaitUntil.h"
+#include "viewer/SearchWindowPlacement.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <optional>
+#include <vector>
 
 using namespace sorenta;
 
@@ -37,20 +43,33 @@ struct SearchWindow {
     }
     void Search(const QString& text, bool allRegions)
     {
-        window->Option1[allRegions ? 1 : 0]->setChecked(true);
-        window->Text1->setText(text);
-        QTest::keyClick(window->Text1, Qt::Key_Return);
+        Option(allRegions)->setChecked(true);
+        Edit()->setText(text);
+        QTest::keyClick(Edit(), Qt::Key_Return);
         QVERIFY(WaitUntil([this] { return !window->IsSearching(); }, kTimeoutMs));
+    }
+    QLineEdit* Edit() const { return window->findChild<QLineEdit*>("queryEdit"); }
+    QRadioButton* Option(bool allRegions) const
+    {
+        return window->findChild<QRadioButton*>(allRegions ? "allRegionsOption" : "chosenRegionOption");
+    }
+    QTreeWidget* List() const { return window->findChild<QTreeWidget*>("hitList"); }
+    QString Status() const { return window->findChild<QLabel*>("statusLabel")->text(); }
+    void Choose(int row) const
+    {
+        List()->setFocus();
+        List()->setCurrentItem(List()->topLevelItem(row));
+        QTest::keyClick(List()->viewport(), Qt::Key_Return);
     }
     QStringList Row(int row) const
     {
         QStringList texts;
-        const QTreeWidgetItem* item = window->List1->topLevelItem(row);
+        const QTreeWidgetItem* item = List()->topLevelItem(row);
         for (int column = 0; item != nullptr && column < 4; ++column)
             texts << item->text(column);
         return texts;
     }
-    int Rows() const { return window->List1->topLevelItemCount(); }
+    int Rows() const { return List()->topLevelItemCount(); }
 
     frmSearch* window = nullptr;
 };
@@ -64,7 +83,7 @@ private slots:
     void listsTheHitsOfTheChosenRegionOrOfAll()
     {
         ViewerFixture viewer({{2003, 11, 13}, 20, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         StorePage(viewer, 8, {2003, 11, 13}, {{5, "朝のニュース"}, {21, "ＮＨＫニュース９"}});
         StorePage(viewer, 25, {2003, 11, 13}, {{6, "ﾆｭｰｽ大阪"}});
         StorePage(viewer, 8, {2003, 11, 14}, {{9, "ドラマ"}});
@@ -81,11 +100,11 @@ private slots:
         search.Search(QStringLiteral("ニュース"), true);
         QCOMPARE(search.Rows(), 3);
         QCOMPARE(search.Row(1), (QStringList{"2003/11/13(木)", "6時", "大阪", "ﾆｭｰｽ大阪"}));
-        QVERIFY(search.window->Label1->text().contains("3 件"));
+        QVERIFY(search.Status().contains("3 件"));
 
         search.Search(QStringLiteral("映画"), true);
         QCOMPARE(search.Rows(), 0);
-        QVERIFY(search.window->Label1->text().contains("見つかりませんでした"));
+        QVERIFY(search.Status().contains("見つかりませんでした"));
         search.Search(QStringLiteral("　"), true);
         QCOMPARE(search.Rows(), 0);
         QVERIFY(!search.window->IsSearching());
@@ -96,15 +115,16 @@ private slots:
         QVERIFY(!search.window->isVisible());
         QCOMPARE(ReadSettingText(viewer.settings, SettingKey::SearchText), std::string("ドラマ"));
         QVERIFY(ReadSettingTruth(viewer.settings, SettingKey::SearchAllRegions));
-        frmSearch again(viewer.folder.path(), viewer.settings, [] { return 8; }, [](const SearchHit&, const std::string&) {});
-        QCOMPARE(again.Text1->text(), QStringLiteral("ドラマ"));
-        QVERIFY(again.Option1[1]->isChecked());
+        frmSearch again(viewer.folder.path(), viewer.settings, [] { return 8; },
+                        [](const SearchHit&, const std::string&) { return QString(); });
+        QCOMPARE(again.findChild<QLineEdit*>("queryEdit")->text(), QStringLiteral("ドラマ"));
+        QVERIFY(again.findChild<QRadioButton*>("allRegionsOption")->isChecked());
     }
 
     void choosingAHitShowsItsPageAtItsHour()
     {
         ViewerFixture viewer({{2003, 11, 13}, 20, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         StorePage(viewer, 8, {2003, 11, 13}, {{5, "朝の番組"}});
         StorePage(viewer, 25, {2003, 11, 14}, {{26, "深夜のｱﾆﾒ"}});
         frmSorenta& window = viewer.Start();
@@ -113,15 +133,15 @@ private slots:
         QCOMPARE(search.Rows(), 1);
 
         // Enter on the current hit, as a double click would.
-        search.window->List1->setFocus();
-        search.window->List1->setCurrentItem(search.window->List1->topLevelItem(0));
-        QTest::keyClick(search.window->List1->viewport(), Qt::Key_Return);
+        search.Choose(0);
         QCOMPARE(window.ChosenRegion(), 25);
         QCOMPARE(window.ShownDate(), (Date{2003, 11, 14}));
         QCOMPARE(window.ShownHour(), 26);
         // The day and hour navigation's address: the hour's row anchor is L25 for hour 26.
         QCOMPARE(viewer.browser->LastAddress(), QString::fromStdString(viewer.PagePath(25, {2003, 11, 14})) + "#L25");
-        QCOMPARE(viewer.browser->foundText, QStringLiteral("アニメ"));
+        // The mark: the text as the page writes it, in the hit's own cell (the second of the page).
+        QCOMPARE(viewer.browser->foundText, QStringLiteral("ｱﾆﾒ"));
+        QCOMPARE(viewer.browser->foundCell, 1);
         QCOMPARE(viewer.browser->foundFrom, QStringLiteral("L26"));
         QCOMPARE(viewer.LabelText("Label1"), QString("25"));
         QCOMPARE(viewer.LabelText("Label2"), QString("大阪"));
@@ -139,18 +159,68 @@ private slots:
         // A hit of the shown region and another day keeps the region.
         search.Search(QStringLiteral("朝の番組"), true);
         QCOMPARE(search.Rows(), 1);
-        search.window->List1->setCurrentItem(search.window->List1->topLevelItem(0));
-        emit search.window->List1->itemActivated(search.window->List1->currentItem(), 0);
+        search.List()->setCurrentItem(search.List()->topLevelItem(0));
+        emit search.List()->itemActivated(search.List()->currentItem(), 0);
         QCOMPARE(window.ChosenRegion(), 8);
         QCOMPARE(window.ShownHour(), 5);
         QVERIFY(viewer.Button("Command5_1")->isChecked());
         QCOMPARE(viewer.browser->LastAddress(), QString::fromStdString(viewer.PagePath(8, {2003, 11, 13})) + "#L4");
     }
 
+    void aHitChosenDuringAnImportWaitsForItsEnd()
+    {
+        ViewerFixture viewer({{2003, 11, 13}, 20, 0});
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
+        StorePage(viewer, 8, {2003, 11, 13}, {{5, "朝の番組"}, {21, "夜の番組"}, {22, "夜の映画"}});
+        frmSorenta& window = viewer.Start();
+        SearchWindow search(viewer);
+        search.Search(QStringLiteral("夜の映画"), false);
+        QCOMPARE(search.Rows(), 1);
+        QSignalSpy ended(&window, &frmSorenta::importRunEnded);
+        viewer.Button("Command1")->click();
+        QVERIFY(window.WorkRunning());
+        const int navigations = viewer.browser->NavigationCount();
+        search.Choose(0);
+        QVERIFY(search.Status().contains("終わると、選んだ番組を表示します"));
+        QCOMPARE(viewer.browser->NavigationCount(), navigations);
+        viewer.work.Release();
+        QVERIFY(ended.wait(kTimeoutMs));
+        // The run's end shows the present hour; the hit waiting comes after it.
+        QCOMPARE(window.ShownHour(), 22);
+        QCOMPARE(viewer.browser->foundText, QStringLiteral("夜の映画"));
+        QCOMPARE(viewer.browser->foundCell, 5);
+    }
+
+    void closingTheWindowDuringASearchDoesNotWaitForIt()
+    {
+        ViewerFixture viewer({{2003, 11, 13}, 20, 0});
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
+        std::string cells;
+        for (int i = 0; i < 200; ++i)
+            cells += "番組 ";
+        for (int day = 0; day < 20; ++day)
+            for (RegionIndex region = 1; region <= 47; ++region)
+                StorePage(viewer, region, Date{2003, 11, 1}.AddDays(day), {{5, cells}, {6, cells}});
+        viewer.Start();
+        {
+            SearchWindow search(viewer);
+            search.Option(true)->setChecked(true);
+            search.Edit()->setText(QStringLiteral("番組"));
+            search.window->StartSearch();
+            QVERIFY(search.window->IsSearching());
+            // Gone at once, with its worker still busy: nothing it finds reaches the window.
+            delete search.window;
+        }
+        QVERIFY(viewer.window->findChild<frmSearch*>("frmSearch") == nullptr);
+        SearchWindow again(viewer);
+        again.Search(QStringLiteral("存在しない"), true);
+        QCOMPARE(again.Rows(), 0);
+    }
+
     void aNewSearchStopsTheRunningOne()
     {
         ViewerFixture viewer({{2003, 11, 13}, 20, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         std::string cells;
         for (int i = 0; i < 200; ++i)
             cells += "番組 ";
@@ -159,18 +229,44 @@ private slots:
                 StorePage(viewer, region, Date{2003, 11, 1}.AddDays(day), {{5, cells}, {6, cells}, {7, cells}, {8, cells}, {9, cells}});
         viewer.Start();
         SearchWindow search(viewer);
-        search.window->Option1[1]->setChecked(true);
-        search.window->Text1->setText(QStringLiteral("番組"));
+        search.Option(true)->setChecked(true);
+        search.Edit()->setText(QStringLiteral("番組"));
         search.window->StartSearch();
-        // At once a second search, whose hits alone are listed: the first run's deliveries were queued
-        // before the second began, so they have all been handled (and dropped) when it ends.
+        // At once a second search, whose hits alone are listed: the stopped run hands the window
+        // nothing more, and what it had queued is dropped.
         search.Search(QStringLiteral("存在しない"), true);
         QCOMPARE(search.Rows(), 0);
-        QVERIFY(search.window->Label1->text().contains("見つかりませんでした"));
+        QVERIFY(search.Status().contains("見つかりませんでした"));
         // A search of everything stops at the most the list shows.
         search.Search(QStringLiteral("番組"), true);
         QCOMPARE(search.Rows(), frmSearch::kMaxHits);
-        QVERIFY(search.window->Label1->text().contains("最初の"));
+        QVERIFY(search.Status().contains("最初の"));
+    }
+
+    void theSearchWindowStepsAsideOfAHitItCovers()
+    {
+        const QRect screen(0, 0, 1600, 1000);
+        struct Case {
+            QRect window;
+            QRect hit;
+            std::optional<QPoint> place;
+        };
+        const std::vector<Case> cases = {
+            {{400, 300, 760, 480}, {100, 100, 50, 20}, std::nullopt},          // covers nothing
+            {{400, 300, 760, 480}, {600, 400, 200, 30}, QPoint(400, 438)},     // below, the shortest step
+            {{400, 500, 760, 480}, {600, 900, 200, 30}, QPoint(400, 412)},     // no room below: above
+            {{400, 300, 760, 480}, {500, 0, 100, 1000}, QPoint(608, 300)},     // a tall hit: to its right
+            {{400, 300, 760, 480}, {0, 0, 1600, 1000}, std::nullopt},          // no place fits
+        };
+        for (const Case& c : cases) {
+            const std::optional<QPoint> place = PlaceClearOf(c.window, c.hit, screen);
+            QCOMPARE(place.has_value(), c.place.has_value());
+            if (place) {
+                QCOMPARE(*place, *c.place);
+                QVERIFY(!QRect(*place, c.window.size()).intersects(c.hit));
+                QVERIFY(screen.contains(QRect(*place, c.window.size())));
+            }
+        }
     }
 };
 

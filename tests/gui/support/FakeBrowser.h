@@ -45,11 +45,12 @@ public:
     void Refresh2() override { calls.push_back({"Refresh2", location}); }
     QString LocationURL() const override { return location; }
     QString LocationName() const override { return title; }
-    void FindText(const QString& text, const QString& fromAnchor) override
+    void FindText(const HitMark& mark, const QRect&, std::function<void(const QRect&)>) override
     {
-        calls.push_back({"FindText", text});
-        foundText = text;
-        foundFrom = fromAnchor;
+        calls.push_back({"FindText", mark.text});
+        foundText = mark.text;
+        foundFrom = mark.anchor;
+        foundCell = mark.cell;
     }
     void SetFocus() override { ++focusCount; }
     void SetSize(int widthTwips, int heightTwips) override
@@ -94,6 +95,7 @@ public:
     // The last FindText.
     QString foundText;
     QString foundFrom;
+    int foundCell = -1;
     int focusCount = 0;
     QSize sizeTwips;
     QStringList history;
