@@ -39,6 +39,21 @@ std::filesystem::path RandomTemporaryBeside(const std::filesystem::path& target)
     return target.parent_path() / name;
 }
 
+// Renames temporary over target. rename(2) does nothing, and reports success, when both names already
+// link to one file (as when two writers link the same file to one name): the temporary name is
+// removed then, so no temporary stays after a replace that succeeded.
+bool RenameOver(const std::filesystem::path& temporary, const std::filesystem::path& target)
+{
+    struct stat linked {};
+    const bool known = ::lstat(temporary.c_str(), &linked) == 0;
+    if (std::rename(temporary.c_str(), target.c_str()) != 0)
+        return false;
+    struct stat left {};
+    if (known && ::lstat(temporary.c_str(), &left) == 0 && left.st_dev == linked.st_dev && left.st_ino == linked.st_ino)
+        ::unlink(temporary.c_str());
+    return true;
+}
+
 bool SyncFolderOf(const std::filesystem::path& target)
 {
     return SyncFolder(target.parent_path().empty() ? "." : target.parent_path());
@@ -177,7 +192,7 @@ bool ReplacingFile::Commit()
     ok = (::close(fd_) == 0) && ok;
     fd_ = -1;
     if (ok)
-        ok = std::rename(temporary_.c_str(), target_.c_str()) == 0;
+        ok = RenameOver(temporary_, target_);
     if (!ok)
         ::unlink(temporary_.c_str());
     if (lockHolder >= 0)
@@ -242,8 +257,7 @@ bool LinkOrCopyReplacing(const std::filesystem::path& source, const std::filesys
             ::close(fd);
             continue;
         }
-        std::filesystem::rename(temporary, target, error);
-        const bool renamed = !error;
+        const bool renamed = RenameOver(temporary, target);
         if (!renamed)
             std::filesystem::remove(temporary, error);
         if (fd >= 0)

@@ -135,5 +135,19 @@ TEST(LinkOrCopyReplacing, ReplacesTheTargetWithTheSourcesBytes)
     EXPECT_EQ(SortedFolderEntries(folder.path()), (std::vector<std::string>{"A.GIF", "a.gif"}));
 }
 
+// Two imports that overlap both link an image's other spelling to the image written last: the second
+// link finds the name already linking to that very file, where a rename does nothing.
+TEST(LinkOrCopyReplacing, ANameThatAlreadyLinksToTheSourceKeepsNoTemporary)
+{
+    TempFolder folder;
+    WriteFileBytes(folder / "a.gif", "picture");
+    for (int writer = 0; writer < 2; ++writer) {
+        SCOPED_TRACE(writer);
+        ASSERT_TRUE(LinkOrCopyReplacing(folder / "a.gif", folder / "A.GIF"));
+        EXPECT_EQ(ReadFileBytes(folder / "A.GIF"), "picture");
+        EXPECT_EQ(SortedFolderEntries(folder.path()), (std::vector<std::string>{"A.GIF", "a.gif"}));
+    }
+}
+
 }  // namespace
 }  // namespace sorenta
