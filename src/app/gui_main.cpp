@@ -34,7 +34,7 @@ int main(int argc, char* argv[])
         std::fputs("getsorenta: Qt's Japanese translations are missing (qt6-translations-l10n)\n", stderr);
 
     const std::filesystem::path programFolder = ProgramFolder();
-    const SettingsFile settings(SettingsFilePath(programFolder));
+    SettingsFile settings(SettingsFilePath(programFolder));
     const BundledSampleSite sampleSite(ListingsSiteRoot(settings), kDefaultSiteRoot, ExecutableFolder());
     const SystemClock clock;
     QtMessageBoxes boxes;
@@ -50,6 +50,12 @@ int main(int argc, char* argv[])
                                       }});
 
     frmSorenta window(ViewerContext{programFolder, settings, clock, boxes, browser, dialogs, work});
+    // A settings write that another writer kept waiting says who holds the settings, in the window.
+    settings.OnLockKept([&boxes, &window](const std::string& text) {
+        QMetaObject::invokeMethod(
+            &window, [&boxes, &window, message = QString::fromStdString(text)] { boxes.Inform(&window, message); },
+            Qt::AutoConnection);
+    });
     if (!window.Load())
         return 0;  // another instance runs
     QObject::connect(browser, &QtWebBrowser::userNotice, &window, [&window](const QString& text) { ShowNotice(&window, text); });

@@ -1,14 +1,17 @@
 #include "model/SettingsFile.h"
 
 #include "files/AtomicFile.h"
-#include "text/CodePage932.h"
 #include "files/FileLock.h"
-#include "text/PrivateProfile.h"
 #include "files/TemporaryFiles.h"
+#include "text/CodePage932.h"
+#include "text/PrivateProfile.h"
 
+#include <cerrno>
 #include <climits>
 #include <fstream>
+#include <mutex>
 #include <optional>
+#include <signal.h>
 #include <sstream>
 
 namespace sorenta {
@@ -44,7 +47,70 @@ std::optional<std::string> LookUp(const std::filesystem::path& path, std::string
     return PrivateProfile::Get(*text, Utf8ToCp932(section), Utf8ToCp932(key));
 }
 
+// Sets the value in the file, the lock held.
+bool ReplaceValue(const std::filesystem::path& path, std::string_view section, std::string_view key,
+                  std::string_view value)
+{
+    // A settings file that nobody may write (made read-only by the user) is not replaced.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    using std::filesystem::perms;
+    if (!error && std::filesystem::is_regular_file(status)
+        && (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none)
+        return false;
+    const std::string text = LoadProfileText(path).value_or(std::string());
+    const std::optional<std::string> updated =
+        PrivateProfile::Set(text, Utf8ToCp932(section), Utf8ToCp932(key), Utf8ToCp932(value));
+    if (!updated)
+        return false;
+    // A write killed part-way leaves its temporary beside the settings file.
+    RemoveStaleTemporaries(path.parent_path());
+    // The settings are small and rarely written: on the disk before they count as saved.
+    return WriteFileAtomically(path, *updated, FileSync::kFile);
+}
+
+// The holder the lock file names, unless it names a process of this host that has ended (the lock
+// was taken since by one that left no record).
+std::optional<LockHolder> LiveHolder(std::optional<LockHolder> holder)
+{
+    if (holder && holder->host == ThisHostName() && ::kill(holder->pid, 0) != 0 && errno == ESRCH)
+        return std::nullopt;
+    return holder;
+}
+
 }  // namespace
+
+// What the copies of one settings file share: the report of a kept lock, and the holder that last
+// kept it, so that the writes after it do not wait again for the same holder.
+struct SettingsFile::Shared {
+    std::mutex mutex;
+    std::function<void(const std::string&)> report;
+    bool kept = false;                   // the last write gave up on the lock
+    std::optional<LockHolder> keptBy;    // what the lock file named then
+};
+
+SettingsFile::SettingsFile(std::filesystem::path path, int lockPatienceMilliseconds)
+    : path_(std::move(path)), lockPatienceMilliseconds_(lockPatienceMilliseconds), shared_(std::make_shared<Shared>())
+{
+}
+
+void SettingsFile::OnLockKept(std::function<void(const std::string& message)> report)
+{
+    const std::lock_guard lock(shared_->mutex);
+    shared_->report = std::move(report);
+}
+
+std::string SettingsLockKeptMessage(const std::filesystem::path& settingsFile, const std::optional<LockHolder>& holder)
+{
+    std::string who = "別のプロセス";
+    if (holder && holder->host != ThisHostName())
+        who = "別のコンピュータ「" + holder->host + "」のプロセス（プロセス番号 " + std::to_string(holder->pid) + "）";
+    else if (holder)
+        who = "別のプロセス（プロセス番号 " + std::to_string(holder->pid) + "）";
+    return "設定を保存できませんでした。\r\n"
+           "設定ファイル「" + settingsFile.string() + "」を" + who + "が使ったまま、応答がありません。\r\n"
+           "そのプロセスを終了してから、もう一度操作してください。";
+}
 
 std::filesystem::path SettingsFilePath(const std::filesystem::path& programFolder)
 {
@@ -96,27 +162,44 @@ std::string SettingsFile::ReadIniString(std::string_view section, std::string_vi
 
 bool SettingsFile::WriteIniString(std::string_view section, std::string_view key, std::string_view value) const
 {
+    return Write(section, key, value).written;
+}
+
+SettingsFile::WriteOutcome SettingsFile::Write(std::string_view section, std::string_view key, std::string_view value) const
+{
     // Read-modify-write is one step for every thread and process of the program, so concurrent
     // writers of different keys keep each other's keys.
-    const FileLock lock(LockFilePath(path_));
-    if (!lock.Held())
-        return false;
-    // A settings file that nobody may write (made read-only by the user) is not replaced.
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path_, error);
-    using std::filesystem::perms;
-    if (!error && std::filesystem::is_regular_file(status)
-        && (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none)
-        return false;
-    const std::string text = LoadProfileText(path_).value_or(std::string());
-    const std::optional<std::string> updated =
-        PrivateProfile::Set(text, Utf8ToCp932(section), Utf8ToCp932(key), Utf8ToCp932(value));
-    if (!updated)
-        return false;
-    // A write killed part-way leaves its temporary beside the settings file.
-    RemoveStaleTemporaries(path_.parent_path());
-    // The settings are small and rarely written: on the disk before they count as saved.
-    return WriteFileAtomically(path_, *updated, FileSync::kFile);
+    const std::filesystem::path lockFile = LockFilePath(path_);
+    int patience = lockPatienceMilliseconds_;
+    {
+        // The holder that kept the last write waiting still holds the lock: one try, no second wait.
+        const std::lock_guard guard(shared_->mutex);
+        if (shared_->kept && shared_->keptBy == FileLock::RecordedHolder(lockFile))
+            patience = 0;
+    }
+    const FileLock lock(lockFile, patience);
+    if (lock.Held()) {
+        {
+            const std::lock_guard guard(shared_->mutex);
+            shared_->kept = false;
+        }
+        return {ReplaceValue(path_, section, key, value), {}};
+    }
+    if (!lock.TimedOut())
+        return {};
+    const std::optional<LockHolder> recorded = FileLock::RecordedHolder(lockFile);
+    WriteOutcome outcome{false, SettingsLockKeptMessage(path_, LiveHolder(recorded))};
+    std::function<void(const std::string&)> report;
+    {
+        const std::lock_guard guard(shared_->mutex);
+        if (!shared_->kept || shared_->keptBy != recorded)
+            report = shared_->report;
+        shared_->kept = true;
+        shared_->keptBy = recorded;
+    }
+    if (report)
+        report(outcome.lockMessage);
+    return outcome;
 }
 
 }  // namespace sorenta

@@ -1,5 +1,7 @@
 #include "model/SettingsFile.h"
 #include "text/CodePage932.h"
+#include "support/RunCliInProcess.h"
+#include "support/StoppedRun.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -279,6 +281,48 @@ TEST_F(SettingsFileTest, WriteIntoAMissingFolderFails)
     SettingsFile nowhere(home / "missing" / "iniSRT_V.ini");
     EXPECT_FALSE(nowhere.WriteIniString("Past", "place", "1"));
     EXPECT_EQ(nowhere.ReadIniInt("Past", "place", 5), 5);
+}
+
+// A writer stopped (not killed) while it holds the settings lock: the others give up after their
+// patience, say which process holds the settings, and change nothing.
+TEST_F(SettingsFileTest, AWriterStoppedWithTheLockIsNamedAndTheFileStaysAsItWas)
+{
+    WriteRaw("[Past]\r\nplace=8\r\n");
+    StoppedRun stopped({"--home", home.path().string(), "ini", "set", "Past", "place", "9"}, home / "stopped.err");
+    ASSERT_TRUE(stopped.Stopped()) << ReadFileBytes(home / "stopped.err");
+    const std::string holder = "プロセス番号 " + std::to_string(stopped.Pid());
+
+    SettingsFile impatient(path(), 100);
+    std::vector<std::string> reports;
+    impatient.OnLockKept([&](const std::string& message) { reports.push_back(message); });
+    const SettingsFile::WriteOutcome outcome = impatient.Write("Past", "left", "100");
+    EXPECT_FALSE(outcome.written);
+    EXPECT_TRUE(outcome.lockMessage.starts_with("設定を保存できませんでした。\r\n")) << outcome.lockMessage;
+    EXPECT_NE(outcome.lockMessage.find(holder), std::string::npos) << outcome.lockMessage;
+    EXPECT_NE(outcome.lockMessage.find(path().string()), std::string::npos) << outcome.lockMessage;
+    EXPECT_EQ(reports, std::vector<std::string>{outcome.lockMessage});
+    // While the same writer holds it, a copy's next write fails too, without a second message.
+    const SettingsFile copy = impatient;
+    EXPECT_FALSE(copy.WriteIniString("Past", "top", "200"));
+    EXPECT_EQ(reports.size(), 1u);
+
+    // The command-line tool waits its few seconds, prints the message and fails.
+    const ProcessResult cli = RunCliInProcess({"--home", home.path().string(), "ini", "set", "Past", "left", "100"});
+    EXPECT_EQ(cli.status, 1);
+    EXPECT_TRUE(cli.err.starts_with("設定を保存できませんでした。\n")) << cli.err;
+    EXPECT_NE(cli.err.find(holder), std::string::npos) << cli.err;
+    EXPECT_EQ(Raw(), "[Past]\r\nplace=8\r\n");
+
+    // Once the holder is gone the lock is free again, and a later hold is reported anew.
+    stopped.Kill();
+    ASSERT_TRUE(impatient.WriteIniString("Past", "left", "100"));
+    EXPECT_EQ(impatient.ReadIniInt("Past", "place", 0), 8);
+    EXPECT_EQ(impatient.ReadIniInt("Past", "left", 0), 100);
+    StoppedRun again({"--home", home.path().string(), "ini", "set", "Past", "top", "1"}, home / "again.err");
+    ASSERT_TRUE(again.Stopped());
+    EXPECT_FALSE(impatient.WriteIniString("Past", "top", "2"));
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NE(reports[1].find("プロセス番号 " + std::to_string(again.Pid())), std::string::npos) << reports[1];
 }
 
 }  // namespace

@@ -23,8 +23,17 @@ int RunIni(CliContext& context, const Arguments& arguments)
         return 0;
     }
     if (verb == "set" && arguments.size() == 4) {
-        if (context.settings.WriteIniString(arguments[1], arguments[2], arguments[3]))
+        const SettingsFile::WriteOutcome outcome = context.settings.Write(arguments[1], arguments[2], arguments[3]);
+        if (outcome.written)
             return 0;
+        if (!outcome.lockMessage.empty()) {
+            std::string text;
+            for (const char c : outcome.lockMessage)
+                if (c != '\r')
+                    text += c;
+            context.err << text << "\n";
+            return 1;
+        }
         context.err << "ini: " << context.settings.Path().string() << " に [" << arguments[1] << "] " << arguments[2]
                     << " を書き込めませんでした\n";
         return 1;
