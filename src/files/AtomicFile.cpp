@@ -2,10 +2,15 @@
 
 namespace sorenta {
 
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, FileSync sync)
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, FileSync sync,
+                         WriteFailure* failure)
 {
     AtomicFileWriter writer(target, sync);
-    return writer.IsOpen() && writer.Append(bytes) && writer.Commit();
+    if (writer.IsOpen() && writer.Append(bytes) && writer.Commit())
+        return true;
+    if (failure != nullptr)
+        KeepFirst(*failure, writer.Failure());
+    return false;
 }
 
 }  // namespace sorenta

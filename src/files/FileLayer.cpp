@@ -59,7 +59,9 @@ bool SyncFolderOf(const std::filesystem::path& target)
     return SyncFolder(target.parent_path().empty() ? "." : target.parent_path());
 }
 
-bool CopyBytes(int in, int out, off_t size)
+// False when the bytes could not all be copied; writeError is then the error of a failed write (0
+// when the source could not be read).
+bool CopyBytes(int in, int out, off_t size, int& writeError)
 {
     // copy_file_range lets the kernel move the data; some file systems refuse it, then read and write.
     off_t left = size;
@@ -73,8 +75,10 @@ bool CopyBytes(int in, int out, off_t size)
             return false;  // the source shrank
         if (errno == EINTR)
             continue;
-        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+            writeError = errno;
             return false;
+        }
         break;
     }
     std::array<char, 1 << 16> buffer;
@@ -87,8 +91,10 @@ bool CopyBytes(int in, int out, off_t size)
                 continue;
             return false;
         }
-        if (!WriteAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(got))))
+        if (!WriteAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
+            writeError = errno;
             return false;
+        }
     }
 }
 
@@ -138,8 +144,10 @@ ReplacingFile::ReplacingFile(std::filesystem::path target, FileSync sync, Replac
     for (int attempt = 0; attempt < kAttempts && fd_ < 0; ++attempt) {
         std::string pattern = TemporaryTemplateBeside(target_);
         const int fd = mkstemp(pattern.data());
-        if (fd < 0)
+        if (fd < 0) {
+            Fail();
             return;
+        }
         if (!LockNewTemporary(fd, pattern)) {
             ::close(fd);
             continue;
@@ -162,12 +170,20 @@ ReplacingFile::ReplacingFile(std::filesystem::path target, FileSync sync, Replac
 
 ReplacingFile::~ReplacingFile() { Discard(); }
 
+void ReplacingFile::Fail()
+{
+    if (!failure_)
+        failure_ = WriteFailure{errno != 0 ? errno : EIO, target_.parent_path()};
+}
+
 bool ReplacingFile::Append(std::string_view bytes)
 {
     if (fd_ < 0 || failed_)
         return false;
-    if (!WriteAll(fd_, bytes))
+    if (!WriteAll(fd_, bytes)) {
         failed_ = true;
+        Fail();
+    }
     return !failed_;
 }
 
@@ -184,15 +200,22 @@ bool ReplacingFile::Commit()
     if (fd_ < 0)
         return false;
     bool ok = !failed_;
-    if (ok && sync_ != FileSync::kNone)
-        ok = ::fsync(fd_) == 0;
+    if (ok && sync_ != FileSync::kNone && ::fsync(fd_) != 0) {
+        Fail();
+        ok = false;
+    }
     // The temporary's lock is held through the rename (by a second descriptor of the same open file),
     // while close still reports a failed write-back before the target is replaced.
     const int lockHolder = ::dup(fd_);
-    ok = (::close(fd_) == 0) && ok;
+    if (::close(fd_) != 0 && ok) {
+        Fail();
+        ok = false;
+    }
     fd_ = -1;
-    if (ok)
-        ok = RenameOver(temporary_, target_);
+    if (ok && !RenameOver(temporary_, target_)) {
+        Fail();
+        ok = false;
+    }
     if (!ok)
         ::unlink(temporary_.c_str());
     if (lockHolder >= 0)
@@ -216,7 +239,8 @@ void ReplacingFile::Discard()
     }
 }
 
-bool CopyFileWithTimes(const std::filesystem::path& source, const std::filesystem::path& target, FileSync sync)
+bool CopyFileWithTimes(const std::filesystem::path& source, const std::filesystem::path& target, FileSync sync,
+                       WriteFailure* failure)
 {
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -227,12 +251,19 @@ bool CopyFileWithTimes(const std::filesystem::path& source, const std::filesyste
         return false;
     }
     ReplacingFile copy(target, sync, ReplacedPermissions::kOrdinary);
-    bool ok = copy.IsOpen() && CopyBytes(in, copy.Descriptor(), status.st_size);
+    int writeError = 0;
+    const bool ok = copy.IsOpen() && CopyBytes(in, copy.Descriptor(), status.st_size, writeError);
     ::close(in);
-    if (!ok)
-        return false;
-    copy.SetTimes(status.st_atim, status.st_mtim);
-    return copy.Commit();
+    if (ok)
+        copy.SetTimes(status.st_atim, status.st_mtim);
+    if (ok && copy.Commit())
+        return true;
+    if (failure != nullptr) {
+        if (writeError != 0)
+            KeepFirst(*failure, WriteFailure{writeError, target.parent_path()});
+        KeepFirst(*failure, copy.Failure());
+    }
+    return false;
 }
 
 bool LinkOrCopyReplacing(const std::filesystem::path& source, const std::filesystem::path& target)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/WriteFailure.h"
+
 #include <filesystem>
 #include <string_view>
 #include <sys/types.h>
@@ -53,13 +55,18 @@ public:
     bool Commit();
     // Removes the temporary file; the target stays as it was.
     void Discard();
+    // Why the file was not made, written or renamed (the first step that failed); empty before that.
+    const WriteFailure& Failure() const { return failure_; }
 
 private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     FileSync sync_;
+    void Fail();
+
     int fd_ = -1;
     bool failed_ = false;
+    WriteFailure failure_;
 };
 
 // Flushes a folder's entries (files renamed or made in it) to the disk; false on failure.
@@ -67,7 +74,9 @@ bool SyncFolder(const std::filesystem::path& folder);
 
 // Copies the ordinary file source over target through a ReplacingFile (an ordinary file's
 // permissions), keeping its access and modification times. False (target as it was) on failure.
-bool CopyFileWithTimes(const std::filesystem::path& source, const std::filesystem::path& target, FileSync sync);
+// failure, when given, is told why the target could not be written (not why the source could not be read).
+bool CopyFileWithTimes(const std::filesystem::path& source, const std::filesystem::path& target, FileSync sync,
+                       WriteFailure* failure = nullptr);
 
 // Gives target the bytes of source: a hard link where the file system allows one, else a copy, made
 // under a temporary name and renamed over target. False (target as it was) on failure.

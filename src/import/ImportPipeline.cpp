@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 namespace sorenta {
 
@@ -117,6 +118,9 @@ private:
     std::deque<std::unique_ptr<Day>> days_;
     std::size_t bytesHeld_ = 0;
     bool stopSeen_ = false;
+    // Why the writer's failed job could not write its page; set on the writer's thread before the job
+    // reports its failure, read once the writer says it failed.
+    WriteFailure writeFailure_;
     StoreWriter writer_;
     // The days finished: all, those offered, those written.
     int finished_ = 0;
@@ -394,9 +398,10 @@ void Pipeline::Write(Day& day)
     day.state = Day::State::Writing;
     day.writeJob = writer_.Add([page = day.page, bytes = std::move(day.pageBytes), images = std::move(images),
                  folder = ImageFolder(context_.programFolder), root = root_, list = std::move(day.imageList),
-                 paths = std::move(day.imagePaths)]() -> std::string {
-        if (!WriteFileAtomically(page, bytes, FileSync::kFile))
-            return page.string() + ": the page file cannot be written";
+                 paths = std::move(day.imagePaths), cause = &writeFailure_]() -> std::string {
+        if (!WriteFileAtomically(page, bytes, FileSync::kFile, cause))
+            return page.string() + ": the page file cannot be written"
+                + (cause->error != 0 ? ": " + std::generic_category().message(cause->error) : std::string());
         for (const Image& image : images)
             WriteFileAtomically(folder / image.name, image.body, FileSync::kNone);
         ShareCaseVariants(folder, root, list, paths);
@@ -409,7 +414,7 @@ ImportOutcome Pipeline::Finish(ImportOutcome outcome)
     DropFrom(0);
     ReportProgress();
     if (std::string failure = writer_.Finish(); !failure.empty()) {
-        context_.Fail(std::move(failure));
+        context_.Fail(std::move(failure), writeFailure_);
         return ImportOutcome::Failed;
     }
     return outcome;

@@ -22,6 +22,7 @@ ImportRun::ImportRun(std::filesystem::path programFolder, const SettingsFile& se
 ImportOutcome ImportRun::Run(RegionIndex chosenRegion)
 {
     failureDetail_.clear();
+    failureCause_ = {};
     std::error_code error;
     std::filesystem::create_directories(HtmlFolder(programFolder_), error);
     std::filesystem::create_directories(ImageFolder(programFolder_), error);
@@ -33,7 +34,8 @@ ImportOutcome ImportRun::Run(RegionIndex chosenRegion)
     for (RegionIndex region = 1; region <= kRegionCount; ++region)
         if (region == chosenRegion || ReadRegionMarkedForImport(settings_, region))
             regions.push_back(region);
-    DayImportContext context{programFolder_, settings_, clock_, http, onCaption_, stopRequested_, &failureDetail_};
+    DayImportContext context{programFolder_, settings_, clock_, http, onCaption_, stopRequested_, &failureDetail_,
+                               &failureCause_};
     context.waitingAfter = waitingAfter_;
     context.onProgress = onProgress_;
     // The stop is read after every region as well as after every day: one asked for before the run

@@ -48,6 +48,8 @@ public:
 
     // What went wrong in a failed run (an address or a file and the reason), for diagnostics.
     const std::string& FailureDetail() const { return failureDetail_; }
+    // The file that could not be written, when that is what failed the run (for the message's last line).
+    const WriteFailure& FailureCause() const { return failureCause_; }
 
 private:
     std::filesystem::path programFolder_;
@@ -60,6 +62,7 @@ private:
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> abortRequested_{false};
     std::string failureDetail_;
+    WriteFailure failureCause_;
 };
 
 }  // namespace sorenta

@@ -220,7 +220,7 @@ ArchiveResult AddToArchive(const std::filesystem::path& archive, const std::file
     // An archive on removable media is on the disk before the run reports it written.
     AtomicFileWriter writer(target, FileSync::kFile);
     if (!writer.IsOpen())
-        return {kArchiveCannotOpen, "cannot write " + target.string()};
+        return {kArchiveCannotOpen, "cannot write " + target.string(), writer.Failure()};
     // The new members go straight into the file; only a member that was made replaces the old one of its
     // name, so the old members that stay follow them.
     int added = 0;
@@ -239,12 +239,12 @@ ArchiveResult AddToArchive(const std::filesystem::path& archive, const std::file
         if (storedNames.contains(member.storedName))
             continue;
         if (!CopyMember(reader, member, writer))
-            return {kArchiveCannotOpen, "cannot update " + target.string()};
+            return {kArchiveCannotOpen, "cannot update " + target.string(), writer.Failure()};
         ++kept;
     }
     writer.Append(std::string_view("\0", 1));
     if (!writer.Commit())
-        return {kArchiveCannotOpen, "cannot write " + target.string()};
+        return {kArchiveCannotOpen, "cannot write " + target.string(), writer.Failure()};
 
     ArchiveResult result;
     result.report = std::to_string(added) + " added to " + target.filename().string();

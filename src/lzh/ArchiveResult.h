@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/WriteFailure.h"
+
 #include <string>
 
 namespace sorenta::lzh {
@@ -8,6 +10,8 @@ namespace sorenta::lzh {
 struct ArchiveResult {
     int code = 0;
     std::string report;
+    // When a file could not be written (the archive, or an extracted member): why, and in which folder.
+    WriteFailure writeFailure{};
 };
 
 // Result codes.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <ctime>
 #include <map>
 #include <sys/statvfs.h>
@@ -29,12 +30,13 @@ std::optional<std::uint64_t> FileSystemFreeSpace(const std::filesystem::path& fo
 // Decodes a member of the archive file fd into a new temporary file in folder, which replaces the file
 // of its name once length and CRC match.
 bool ExtractMember(int archiveFd, const MemberInfo& member, const std::filesystem::path& folder,
-                   const std::string& name, std::string& problem)
+                   const std::string& name, std::string& problem, WriteFailure& writeFailure)
 {
     // Extraction is rerun from the archive after a crash, so the files are not flushed one by one.
     ReplacingFile file(folder / name, FileSync::kNone, ReplacedPermissions::kOrdinary);
     if (!file.IsOpen()) {
         problem = "cannot write in the folder";
+        writeFailure = file.Failure();
         return false;
     }
     bool writeFailed = false;
@@ -47,6 +49,7 @@ bool ExtractMember(int archiveFd, const MemberInfo& member, const std::filesyste
                                         member.method, member.length, write, decoded);
     if (writeFailed) {
         problem = "cannot write " + name;
+        writeFailure = file.Failure();
         return false;
     }
     if (!decodable || decoded.length != member.length || decoded.crc != member.crc) {
@@ -59,6 +62,7 @@ bool ExtractMember(int archiveFd, const MemberInfo& member, const std::filesyste
     }
     if (!file.Commit()) {
         problem = "cannot replace " + name;
+        writeFailure = file.Failure();
         return false;
     }
     return true;
@@ -108,11 +112,13 @@ ArchiveResult ExtractArchive(const std::filesystem::path& archive, const std::fi
 
     const auto freeSpace = options.freeSpace ? options.freeSpace(folder) : FileSystemFreeSpace(folder);
     if (freeSpace && declared > *freeSpace)
-        return {kArchiveMemberFailed, "not enough free space in " + folder.string() + ": the members take " +
-                                          std::to_string(declared) + " bytes, " + std::to_string(*freeSpace) +
-                                          " are free"};
+        return {kArchiveMemberFailed,
+                "not enough free space in " + folder.string() + ": the members take " + std::to_string(declared)
+                    + " bytes, " + std::to_string(*freeSpace) + " are free",
+                WriteFailure{ENOSPC, folder}};
 
     std::vector<std::string> problems(members.size());
+    std::vector<WriteFailure> writeFailures(members.size());
     std::vector<char> extracted(members.size(), 0);
     std::atomic<std::size_t> nextGroup{0};
     auto work = [&] {
@@ -120,7 +126,7 @@ ArchiveResult ExtractArchive(const std::filesystem::path& archive, const std::fi
             for (const Planned& planned : groups[g])
                 extracted[planned.member] =
                     ExtractMember(reader.FileDescriptor(), members[planned.member], folder, planned.name,
-                                  problems[planned.member]);
+                                  problems[planned.member], writeFailures[planned.member]);
     };
     // A thread for every few members' worth of bytes, up to one per core: starting a thread costs about
     // what a few small images take to decode and write.
@@ -145,6 +151,8 @@ ArchiveResult ExtractArchive(const std::filesystem::path& archive, const std::fi
         reported.push_back("the archive is damaged after member " + std::to_string(members.size()));
 
     ArchiveResult result;
+    for (const WriteFailure& failure : writeFailures)
+        KeepFirst(result.writeFailure, failure);
     result.report = std::to_string(extractedCount) + " extracted";
     if (skipped != 0)
         result.report += ", " + std::to_string(skipped) + " skipped";

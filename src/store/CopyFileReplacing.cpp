@@ -2,22 +2,28 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <set>
 #include <thread>
 
 namespace sorenta {
 
 bool CopyFilesReplacing(const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& copies,
-                        FileSync sync)
+                        FileSync sync, WriteFailure* failure)
 {
+    std::mutex mutex;
+    WriteFailure first;
     const FileSync eachFile = sync == FileSync::kNone ? FileSync::kNone : FileSync::kFile;
     const unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 4);
     std::atomic<std::size_t> next{0};
     std::atomic<bool> ok{true};
     auto work = [&] {
         for (std::size_t i = next++; i < copies.size(); i = next++)
-            if (!CopyFileWithTimes(copies[i].first, copies[i].second, eachFile))
+            if (WriteFailure why; !CopyFileWithTimes(copies[i].first, copies[i].second, eachFile, &why)) {
                 ok = false;
+                const std::lock_guard lock(mutex);
+                KeepFirst(first, why);
+            }
     };
     {
         std::vector<std::jthread> pool;
@@ -33,6 +39,8 @@ bool CopyFilesReplacing(const std::vector<std::pair<std::filesystem::path, std::
             if (!SyncFolder(folder))
                 ok = false;
     }
+    if (failure != nullptr)
+        KeepFirst(*failure, first);
     return ok;
 }
 

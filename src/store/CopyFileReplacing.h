@@ -13,8 +13,8 @@ namespace sorenta {
 // kept. Several copies run at a time, since most of a copy's time is spent waiting for the file system.
 // False when any copy failed (that target as it was). With kFile each copy
 // is on the disk before its rename; kFileAndFolder also flushes each target folder once, after its
-// last copy.
+// last copy. failure, when given, is told why the first target that could not be written was not.
 bool CopyFilesReplacing(const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& copies,
-                        FileSync sync);
+                        FileSync sync, WriteFailure* failure = nullptr);
 
 }  // namespace sorenta

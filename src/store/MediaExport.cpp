@@ -62,8 +62,9 @@ MediaFolder PrepareMediaFolder(const std::string& target, bool withStoreFolders)
     return media;
 }
 
-// Copies every ordinary file of from into to; false when any copy failed. Sets empty when there was none.
-bool CopyOrdinaryFiles(const std::filesystem::path& from, const std::string& to, bool& empty)
+// Copies every ordinary file of from into to; false when any copy failed (failure says why, when a
+// file could not be written). Sets empty when there was none.
+bool CopyOrdinaryFiles(const std::filesystem::path& from, const std::string& to, bool& empty, WriteFailure& failure)
 {
     const std::vector<std::string> names = ListOrdinaryFiles(from);
     empty = names.empty();
@@ -71,7 +72,7 @@ bool CopyOrdinaryFiles(const std::filesystem::path& from, const std::string& to,
     for (const std::string& name : names)
         copies.emplace_back(from / name, JoinPath(to, name));
     // The media may be taken out as soon as the export reports: every copy and its folder are on it.
-    return CopyFilesReplacing(copies, FileSync::kFileAndFolder);
+    return CopyFilesReplacing(copies, FileSync::kFileAndFolder, &failure);
 }
 
 MediaTransferOutcome PlainExport(const std::filesystem::path& programFolder, RememberedFolders& folders,
@@ -85,21 +86,22 @@ MediaTransferOutcome PlainExport(const std::filesystem::path& programFolder, Rem
 
     bool failed = false;
     bool nothingMore = false;
+    WriteFailure cause;
     if (!RunTransferWork(ui, [&] {
         const MediaFolder media = PrepareMediaFolder(target, true);
         bool empty = false;
-        failed = !CopyOrdinaryFiles(HtmlFolder(programFolder), JoinPath(media.path, "html"), empty);
+        failed = !CopyOrdinaryFiles(HtmlFolder(programFolder), JoinPath(media.path, "html"), empty, cause);
         if (empty) {
             nothingMore = true;
             return;
         }
-        failed = !CopyOrdinaryFiles(ImageFolder(programFolder), JoinPath(media.path, "image"), empty) || failed;
+        failed = !CopyOrdinaryFiles(ImageFolder(programFolder), JoinPath(media.path, "image"), empty, cause) || failed;
         nothingMore = empty;
         failed = !media.Sync() || failed;
     }))
         failed = true;
     if (failed) {
-        ui.ShowMessage(std::string(kWriteFailed));
+        ui.ShowMessage(WithWriteFailureLine(std::string(kWriteFailed), cause));
         return MediaTransferOutcome::Failed;
     }
     if (nothingMore)
@@ -118,18 +120,21 @@ MediaTransferOutcome CompressedExport(const std::filesystem::path& programFolder
     const std::string target = folders.savelzhdir;
 
     bool failed = false;
+    WriteFailure cause;
     if (!RunTransferWork(ui, [&] {
         const MediaFolder media = PrepareMediaFolder(target, false);
         // Both runs are made, as the pages' archive is worth having even when the images' fails.
-        const bool pagesFailed =
-            RunArchiver(JoinPath(media.path, "html"), HtmlFolder(programFolder), ArchiveOperation::kAddFolder).code != 0;
-        const bool imagesFailed =
-            RunArchiver(JoinPath(media.path, "image"), ImageFolder(programFolder), ArchiveOperation::kAddFolder).code != 0;
-        failed = pagesFailed || imagesFailed || !media.Sync();
+        const lzh::ArchiveResult pages =
+            RunArchiver(JoinPath(media.path, "html"), HtmlFolder(programFolder), ArchiveOperation::kAddFolder);
+        const lzh::ArchiveResult images =
+            RunArchiver(JoinPath(media.path, "image"), ImageFolder(programFolder), ArchiveOperation::kAddFolder);
+        KeepFirst(cause, pages.writeFailure);
+        KeepFirst(cause, images.writeFailure);
+        failed = pages.code != 0 || images.code != 0 || !media.Sync();
     }))
         failed = true;
     if (failed) {
-        ui.ShowMessage(std::string(kWriteFailed));
+        ui.ShowMessage(WithWriteFailureLine(std::string(kWriteFailed), cause));
         return MediaTransferOutcome::Failed;
     }
     ui.ShowMessage(DoneMessage(target));

@@ -62,8 +62,9 @@ constexpr std::string_view kCompressedFormFound =
     "」には圧縮したデータ(html.lzhとimage.lzh)があります。\r\n"
     "読み込むには設定の「読み書きデータを圧縮する」に印を付けてください";
 
-// Copies every ordinary file of from into the store folder to; false when any copy failed.
-bool CopyOrdinaryFiles(const std::string& from, const std::filesystem::path& to, bool& empty)
+// Copies every ordinary file of from into the store folder to; false when any copy failed, and then
+// failure says why, when a file could not be written.
+bool CopyOrdinaryFiles(const std::string& from, const std::filesystem::path& to, bool& empty, WriteFailure& failure)
 {
     const std::vector<std::string> names = ListOrdinaryFiles(from);
     empty = names.empty();
@@ -71,7 +72,7 @@ bool CopyOrdinaryFiles(const std::string& from, const std::filesystem::path& to,
     for (const std::string& name : names)
         copies.emplace_back(JoinPath(from, name), to / name);
     // The store is read again from the media after a failure: not flushed file by file.
-    return CopyFilesReplacing(copies, FileSync::kNone);
+    return CopyFilesReplacing(copies, FileSync::kNone, &failure);
 }
 
 MediaTransferOutcome PlainImport(const std::filesystem::path& programFolder, RememberedFolders& folders,
@@ -93,28 +94,29 @@ MediaTransferOutcome PlainImport(const std::filesystem::path& programFolder, Rem
 
     bool failed = false;
     bool nothingMore = false;
+    WriteFailure cause;
     if (!RunTransferWork(ui, [&] {
         RemoveStaleStoreTemporaries(programFolder);
         bool empty = false;
-        failed = !CopyOrdinaryFiles(JoinPath(source, "html"), HtmlFolder(programFolder), empty);
+        failed = !CopyOrdinaryFiles(JoinPath(source, "html"), HtmlFolder(programFolder), empty, cause);
         if (empty) {
             nothingMore = true;
             return;
         }
-        failed = !CopyOrdinaryFiles(JoinPath(source, "image"), ImageFolder(programFolder), empty) || failed;
+        failed = !CopyOrdinaryFiles(JoinPath(source, "image"), ImageFolder(programFolder), empty, cause) || failed;
         nothingMore = empty;
     }))
         failed = true;
     if (nothingMore) {
         if (!failed)
             return MediaTransferOutcome::NothingToCopy;
-        ui.ShowMessage(std::string(kReadFailed));
+        ui.ShowMessage(WithWriteFailureLine(std::string(kReadFailed), cause));
         return MediaTransferOutcome::Failed;
     }
     // The pages read in are shown behind the message.
     ui.StoreChanged();
     if (failed) {
-        ui.ShowMessage(std::string(kReadFailed));
+        ui.ShowMessage(WithWriteFailureLine(std::string(kReadFailed), cause));
         return MediaTransferOutcome::Failed;
     }
     ui.ShowMessage(DoneMessage(source));
@@ -149,17 +151,20 @@ MediaTransferOutcome CompressedImport(const std::filesystem::path& programFolder
     const std::string source = chosen;
 
     bool failed = false;
+    WriteFailure cause;
     if (!RunTransferWork(ui, [&] {
         RemoveStaleStoreTemporaries(programFolder);
-        const bool pagesFailed =
-            RunArchiver(pageArchive, HtmlFolder(programFolder), ArchiveOperation::kExtractFolder).code != 0;
-        const bool imagesFailed =
-            RunArchiver(imageArchive, ImageFolder(programFolder), ArchiveOperation::kExtractFolder).code != 0;
-        failed = pagesFailed || imagesFailed;
+        const lzh::ArchiveResult pages = RunArchiver(pageArchive, HtmlFolder(programFolder), ArchiveOperation::kExtractFolder);
+        const lzh::ArchiveResult images =
+            RunArchiver(imageArchive, ImageFolder(programFolder), ArchiveOperation::kExtractFolder);
+        KeepFirst(cause, pages.writeFailure);
+        KeepFirst(cause, images.writeFailure);
+        failed = pages.code != 0 || images.code != 0;
     }))
         failed = true;
     if (failed) {
-        ui.ShowMessage(std::string(kArchiveReadFailed));
+        // The archives are there; a store that cannot be written is named below the usual advice.
+        ui.ShowMessage(WithWriteFailureLine(std::string(kArchiveReadFailed), cause));
         return MediaTransferOutcome::Failed;
     }
     ui.ShowMessage(DoneMessage(source));

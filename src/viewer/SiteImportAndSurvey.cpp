@@ -29,7 +29,7 @@ std::string SiteImportAndSurvey::Import(RegionIndex chosenRegion, const Progress
         running_ = nullptr;
         stopPending_ = false;
     }
-    return outcome == ImportOutcome::Failed ? ImportFailureMessage() : std::string();
+    return outcome == ImportOutcome::Failed ? ImportFailureMessage(run.FailureCause()) : std::string();
 }
 
 void SiteImportAndSurvey::StartingImport()

@@ -105,7 +105,7 @@ int RunImport(CliContext& context, const Arguments& arguments)
     if (outcome == ImportOutcome::Stopped)
         context.err << "取込みを中止しました" << std::endl;
     if (outcome == ImportOutcome::Failed) {
-        context.err << WithNewlines(ImportFailureMessage()) << "\n";
+        context.err << WithNewlines(ImportFailureMessage(run.FailureCause())) << "\n";
         if (!run.FailureDetail().empty())
             context.err << "詳細: " << run.FailureDetail() << "\n";
     }
