@@ -8,16 +8,15 @@
 #include "lzh/LhaReader.h"
 #include "lzh/MemberHeader.h"
 #include "lzh/MemberName.h"
+#include "threads/ParallelFor.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <exception>
 #include <functional>
-#include <mutex>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <set>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -87,59 +86,17 @@ void MakeMember(const std::filesystem::path& folder, NewMember& member)
 void MakeMembers(const std::filesystem::path& folder, std::vector<NewMember>& members,
                  const std::function<bool(NewMember&)>& write)
 {
-    const unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8);
+    const unsigned workers = threads::ThreadsFor(members.size(), 8);
     // Made members (their compressed bytes only) wait for the writer; a worker does not start one further
     // ahead than this, so a writer that falls behind for a moment holds nobody up.
-    const std::size_t ahead = 8 * static_cast<std::size_t>(threads);
-    std::mutex mutex;
-    std::condition_variable madeOne;   // the writer waits for the member it writes next
-    std::condition_variable roomAhead; // workers wait for the writer to move on
-    std::size_t next = 0;
-    std::size_t written = 0;
-    bool stopped = false;
-    std::vector<char> made(members.size(), 0);
-    auto work = [&] {
-        for (;;) {
-            std::size_t i = 0;
-            {
-                std::unique_lock lock(mutex);
-                roomAhead.wait(lock, [&] { return stopped || next >= members.size() || next < written + ahead; });
-                if (stopped || next >= members.size())
-                    return;
-                i = next++;
-            }
-            MakeMember(folder, members[i]);
-            bool wanted = false;
-            {
-                const std::lock_guard lock(mutex);
-                made[i] = 1;
-                wanted = i == written;
-            }
-            if (wanted)
-                madeOne.notify_one();
-        }
-    };
-    std::vector<std::jthread> pool;
-    for (unsigned t = 0; t < std::min<std::size_t>(threads, members.size()); ++t)
-        pool.emplace_back(work);
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        {
-            std::unique_lock lock(mutex);
-            madeOne.wait(lock, [&] { return made[i] != 0; });
-        }
-        const bool ok = write(members[i]);
-        std::string().swap(members[i].bytes);
-        {
-            const std::lock_guard lock(mutex);
-            ++written;
-            stopped = !ok;
-        }
-        if (!ok) {
-            roomAhead.notify_all();
-            break;
-        }
-        roomAhead.notify_one();
-    }
+    const std::size_t ahead = 8 * static_cast<std::size_t>(workers);
+    threads::ParallelMakeInOrder(
+        members.size(), workers, ahead, [&](std::size_t i) { MakeMember(folder, members[i]); },
+        [&](std::size_t i) {
+            const bool ok = write(members[i]);
+            std::string().swap(members[i].bytes);
+            return ok;
+        });
 }
 
 // True when the file's bytes at a member's place are the header that liblhasa decoded there. liblhasa
@@ -225,15 +182,20 @@ ArchiveResult AddToArchive(const std::filesystem::path& archive, const std::file
     // name, so the old members that stay follow them.
     int added = 0;
     std::set<std::string> storedNames;
-    MakeMembers(folder, members, [&](NewMember& member) {
-        if (!member.problem.empty()) {
-            problems.push_back(member.problem);
-            return true;
-        }
-        storedNames.insert(member.storedName);
-        ++added;
-        return writer.Append(member.bytes);
-    });
+    try {
+        MakeMembers(folder, members, [&](NewMember& member) {
+            if (!member.problem.empty()) {
+                problems.push_back(member.problem);
+                return true;
+            }
+            storedNames.insert(member.storedName);
+            ++added;
+            return writer.Append(member.bytes);
+        });
+    } catch (const std::exception& thrown) {
+        // A member that could not be made (out of memory): the old archive stays.
+        return {kArchiveCannotOpen, "cannot write " + target.string() + ": " + thrown.what()};
+    }
     int kept = 0;
     for (const MemberInfo& member : old) {
         if (storedNames.contains(member.storedName))

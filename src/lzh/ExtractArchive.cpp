@@ -4,11 +4,12 @@
 #include "lzh/MemberDecoder.h"
 #include "lzh/MemberName.h"
 #include "files/FileLayer.h"
+#include "threads/ParallelFor.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <exception>
 #include <map>
 #include <sys/statvfs.h>
 #include <system_error>
@@ -120,14 +121,6 @@ ArchiveResult ExtractArchive(const std::filesystem::path& archive, const std::fi
     std::vector<std::string> problems(members.size());
     std::vector<WriteFailure> writeFailures(members.size());
     std::vector<char> extracted(members.size(), 0);
-    std::atomic<std::size_t> nextGroup{0};
-    auto work = [&] {
-        for (std::size_t g = nextGroup++; g < groups.size(); g = nextGroup++)
-            for (const Planned& planned : groups[g])
-                extracted[planned.member] =
-                    ExtractMember(reader.FileDescriptor(), members[planned.member], folder, planned.name,
-                                  problems[planned.member], writeFailures[planned.member]);
-    };
     // A thread for every few members' worth of bytes, up to one per core: starting a thread costs about
     // what a few small images take to decode and write.
     constexpr std::uint64_t kBytesPerThread = 1 << 14;
@@ -135,11 +128,16 @@ ArchiveResult ExtractArchive(const std::filesystem::path& archive, const std::fi
         ? options.threads
         : static_cast<unsigned>(std::clamp<std::uint64_t>(declared / kBytesPerThread, 1,
                                                           std::max(1u, std::thread::hardware_concurrency())));
-    {
-        std::vector<std::jthread> pool;
-        for (std::size_t t = 1; t < std::min<std::size_t>(cores, groups.size()); ++t)
-            pool.emplace_back(work);
-        work();
+    try {
+        threads::ParallelFor(groups.size(), cores, [&](std::size_t g, unsigned) {
+            for (const Planned& planned : groups[g])
+                extracted[planned.member] =
+                    ExtractMember(reader.FileDescriptor(), members[planned.member], folder, planned.name,
+                                  problems[planned.member], writeFailures[planned.member]);
+        });
+    } catch (const std::exception& thrown) {
+        // A member that could not be extracted (out of memory); the ones done stay, the others as they were.
+        return {kArchiveMemberFailed, "cannot extract into " + folder.string() + ": " + thrown.what()};
     }
 
     const auto extractedCount = std::count(extracted.begin(), extracted.end(), 1);

@@ -1,10 +1,11 @@
 #include "store/CopyFileReplacing.h"
 
-#include <algorithm>
+#include "threads/ParallelFor.h"
+
 #include <atomic>
+#include <exception>
 #include <mutex>
 #include <set>
-#include <thread>
 
 namespace sorenta {
 
@@ -14,22 +15,18 @@ bool CopyFilesReplacing(const std::vector<std::pair<std::filesystem::path, std::
     std::mutex mutex;
     WriteFailure first;
     const FileSync eachFile = sync == FileSync::kNone ? FileSync::kNone : FileSync::kFile;
-    const unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 4);
-    std::atomic<std::size_t> next{0};
     std::atomic<bool> ok{true};
-    auto work = [&] {
-        for (std::size_t i = next++; i < copies.size(); i = next++)
+    try {
+        threads::ParallelFor(copies.size(), threads::ThreadsFor(copies.size(), 4), [&](std::size_t i, unsigned) {
             if (WriteFailure why; !CopyFileWithTimes(copies[i].first, copies[i].second, eachFile, &why)) {
                 ok = false;
                 const std::lock_guard lock(mutex);
                 KeepFirst(first, why);
             }
-    };
-    {
-        std::vector<std::jthread> pool;
-        for (unsigned t = 1; t < std::min<std::size_t>(threads, copies.size()); ++t)
-            pool.emplace_back(work);
-        work();
+        });
+    } catch (const std::exception&) {
+        // A copy that could not be made (out of memory): the copies done stay, the others as they were.
+        ok = false;
     }
     if (sync == FileSync::kFileAndFolder) {
         std::set<std::filesystem::path> folders;
