@@ -638,7 +638,8 @@ void frmSorenta::ImportButtonClicked()
                     AsyncTask::Deliver(this, [this, progress] { banner_->ShowProgress(progress); });
                 });
         },
-        [this](const std::string& failure) { FinishImport(failure); });
+        [this](const std::string& failure) { FinishImport(failure); },
+        [this](const std::string& error) { FinishImport("取込みを続けられませんでした（" + error + "）"); });
 }
 
 void frmSorenta::StopImport()
@@ -683,7 +684,8 @@ void frmSorenta::SurveyButtonClicked()
                 AsyncTask::Deliver(this, [this, text = ToQt(progress)] { addressBox_->setPlainText(text); });
             });
         },
-        [this](const ImportAndSurvey::SurveyOutcome& outcome) { FinishSurvey(outcome); });
+        [this](const ImportAndSurvey::SurveyOutcome& outcome) { FinishSurvey(outcome); },
+        [this](const std::string& error) { FinishSurvey({true, "調査を続けられませんでした（" + error + "）"}); });
 }
 
 void frmSorenta::FinishSurvey(const ImportAndSurvey::SurveyOutcome& outcome)
