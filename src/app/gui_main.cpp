@@ -35,11 +35,11 @@ int main(int argc, char* argv[])
 
     const std::filesystem::path programFolder = ProgramFolder();
     SettingsFile settings(SettingsFilePath(programFolder));
-    const BundledSampleSite sampleSite(ListingsSiteRoot(settings), kDefaultSiteRoot, ExecutableFolder());
+    BundledSampleSite sampleSite(settings, std::string(kDefaultSiteRoot), ExecutableFolder());
     const SystemClock clock;
     QtMessageBoxes boxes;
     ProgramDialogs dialogs(programFolder, settings, clock, boxes);
-    SiteImportAndSurvey work(programFolder, settings, clock);
+    SiteImportAndSurvey work(programFolder, settings, clock, [&sampleSite] { return sampleSite.HttpOptionsForRun(); });
     const auto listingsRoot = [&settings] { return QString::fromStdString(ListingsSiteRoot(settings)); };
     auto* browser = new QtWebBrowser({.homeAddress = listingsRoot,
                                       .programFolder = QString::fromStdString(programFolder.string()),
@@ -47,7 +47,10 @@ int main(int argc, char* argv[])
                                       .downloadFolder = [] {
                                           const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
                                           return folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::HomeLocation) : folder;
-                                      }});
+                                      },
+                                      .addressAsKnown = [&sampleSite](const QUrl& shown) { return sampleSite.AddressAsKnown(shown); }});
+    BundledSiteRedirect toBundledSite(sampleSite);
+    browser->page()->setUrlRequestInterceptor(&toBundledSite);
 
     frmSorenta window(ViewerContext{programFolder, settings, clock, boxes, browser, dialogs, work});
     // A settings write that another writer kept waiting says who holds the settings, in the window.

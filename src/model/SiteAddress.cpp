@@ -37,6 +37,18 @@ std::string WeeklyWeatherAddress(const SettingsFile& settings, RegionIndex regio
     return WeatherSiteRoot(settings) + "/cww/docs/week/" + std::string(RegionAt(region).AreaCode) + ".html";
 }
 
+bool IsBundledSiteAddress(std::string_view root, std::string_view bundledRoot)
+{
+    return !bundledRoot.empty() && SiteRootWithoutTrailingSlashes(std::string(root))
+        == SiteRootWithoutTrailingSlashes(std::string(bundledRoot));
+}
+
+bool BundledSiteNamed(const SettingsFile& settings, std::string_view bundledRoot)
+{
+    return IsBundledSiteAddress(ListingsSiteRoot(settings), bundledRoot)
+        || IsBundledSiteAddress(WeatherSiteRoot(settings), bundledRoot);
+}
+
 bool IsSiteAddress(std::string_view address)
 {
     std::string_view rest = address;

@@ -29,6 +29,12 @@ std::string DailyWeatherAddress(const SettingsFile& settings, RegionIndex region
 // Its weekly forecast page: root + "/cww/docs/week/" + area code + ".html".
 std::string WeeklyWeatherAddress(const SettingsFile& settings, RegionIndex region);
 
+// True for a site root that names the bundled sample site (bundledRoot, kDefaultSiteRoot but in
+// tests), trailing slashes aside.
+bool IsBundledSiteAddress(std::string_view root, std::string_view bundledRoot = kDefaultSiteRoot);
+// True when the listings site or the weather site of the settings is the bundled sample site.
+bool BundledSiteNamed(const SettingsFile& settings, std::string_view bundledRoot = kDefaultSiteRoot);
+
 // True for a site's address as the settings dialog accepts it: "http://" or "https://" (lower case, as
 // the fetches require), a host, and no blank or control character.
 bool IsSiteAddress(std::string_view address);

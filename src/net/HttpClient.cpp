@@ -90,6 +90,7 @@ struct HttpClient::Impl {
     std::size_t running = 0;
     // The finished transfers whose callbacks Step is calling; one cancelled meanwhile is not called.
     std::set<Ticket> dispatching;
+    curl_slist* connectTo = nullptr;
 
     ~Impl()
     {
@@ -102,6 +103,7 @@ struct HttpClient::Impl {
             curl_easy_cleanup(easy);
         if (multi != nullptr)
             curl_multi_cleanup(multi);
+        curl_slist_free_all(connectTo);
     }
 
     // Takes the entry out of the client (ending its transfer when it runs); its handle goes back to idle.
@@ -136,6 +138,11 @@ HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)), impl
     curl_multi_setopt(impl_->multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(options_.maxConnections));
     curl_multi_setopt(impl_->multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(options_.maxConnections));
     curl_multi_setopt(impl_->multi, CURLMOPT_MAXCONNECTS, static_cast<long>(options_.maxConnections));
+    for (const std::string& entry : options_.connectTo)
+        if (curl_slist* longer = curl_slist_append(impl_->connectTo, entry.c_str()); longer != nullptr)
+            impl_->connectTo = longer;
+        else
+            throw std::runtime_error("libcurl could not keep a connect-to entry");
 }
 
 HttpClient::~HttpClient() = default;
@@ -201,6 +208,7 @@ void HttpClient::Step()
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.transferTimeout.count()));
         curl_easy_setopt(easy, CURLOPT_USERAGENT, options_.userAgent.c_str());
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
+        curl_easy_setopt(easy, CURLOPT_CONNECT_TO, impl.connectTo);
         return easy;
     };
 

@@ -27,6 +27,9 @@ struct HttpOptions {
     // A larger body is taken as a failure rather than held in memory.
     std::size_t maxBodyBytes = 16u << 20;
     std::string userAgent = "GetSorenta/0.1";
+    // "HOST:PORT:TO-HOST:TO-PORT": requests for HOST:PORT connect to TO-HOST:TO-PORT instead, the
+    // address itself unchanged (libcurl's connect-to list).
+    std::vector<std::string> connectTo;
 };
 
 struct HttpResponse {

@@ -1,87 +1,120 @@
 #include "viewer/BundledSampleSite.h"
 
-#include "net/LocalPort.h"
+#include "model/SiteAddress.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <charconv>
+#include <QWebEngineUrlRequestInfo>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <unistd.h>
 
 namespace sorenta {
 
 namespace {
 
-constexpr std::string_view kLocalPrefix = "http://127.0.0.1:";
-constexpr int kStartMs = 15000;
-
-// The port of an address "http://127.0.0.1:PORT", 0 for any other.
-int LocalPort(std::string_view root)
-{
-    if (!root.starts_with(kLocalPrefix))
-        return 0;
-    root.remove_prefix(kLocalPrefix.size());
-    int port = 0;
-    const auto [end, error] = std::from_chars(root.data(), root.data() + root.size(), port);
-    return error == std::errc() && end == root.data() + root.size() ? port : 0;
-}
+constexpr std::chrono::milliseconds kStartTimeout{15000};
 
 }  // namespace
 
-std::filesystem::path BundledSampleSite::Locate(const std::filesystem::path& executableFolder)
+BundledSampleSite::BundledSampleSite(const SettingsFile& settings, std::string bundledRoot,
+                                     std::filesystem::path executableFolder)
+    : settings_(settings),
+      bundledRoot_(std::move(bundledRoot)),
+      bundled_(QString::fromStdString(bundledRoot_), QUrl::StrictMode),
+      executableFolder_(std::move(executableFolder))
 {
-    for (const std::filesystem::path& candidate :
-         {executableFolder.parent_path() / "lib" / "getsorenta" / "sample-site", executableFolder / "sample-site"}) {
-        std::error_code error;
-        if (std::filesystem::is_regular_file(candidate, error) && access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
+    if (BundledSiteNamed(settings_, bundledRoot_))
+        EnsureRunning();
 }
 
-BundledSampleSite::BundledSampleSite(std::string_view listingsRoot, std::string_view bundledRoot,
-                                     const std::filesystem::path& executableFolder)
+BundledSampleSite::~BundledSampleSite() = default;
+
+bool BundledSampleSite::Running() const
 {
-    const int port = LocalPort(bundledRoot);
-    if (port == 0 || listingsRoot != bundledRoot || LocalPortAnswers(port))
-        return;
-    const std::filesystem::path program = Locate(executableFolder);
+    std::lock_guard lock(mutex_);
+    return PortLocked() != 0;
+}
+
+int BundledSampleSite::PortLocked() const { return site_ && site_->Running() ? site_->Port() : 0; }
+
+int BundledSampleSite::EnsureRunning()
+{
+    std::lock_guard lock(mutex_);
+    if (const int port = PortLocked(); port != 0)
+        return port;
+    if (site_) {
+        pastPorts_.push_back(site_->Port());
+        site_.reset();
+    }
+    const std::filesystem::path program = Locate(executableFolder_);
     if (program.empty())
-        return;
-
-    auto process = std::make_unique<QProcess>();
-    process->setProgram(QString::fromStdString(program.string()));
-    process->setArguments({QStringLiteral("--port"), QString::number(port)});
-    // The site ends by itself when its parent goes.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SAMPLE_SITE_PARENT"), QString::number(QCoreApplication::applicationPid()));
-    process->setProcessEnvironment(environment);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start();
-    // It prints one line once it listens, and nothing after.
-    const QDeadlineTimer deadline(kStartMs);
-    while (process->state() != QProcess::NotRunning && !process->canReadLine() && !deadline.hasExpired())
-        process->waitForReadyRead(static_cast<int>(deadline.remainingTime()));
-    if (!process->canReadLine() || !process->readLine().startsWith("listening on")) {
-        std::fprintf(stderr, "getsorenta: the bundled sample site did not start (%s)\n", program.c_str());
-        process->kill();
-        process->waitForFinished(kStartMs);
-        return;
+        return 0;
+    std::string reason;
+    site_ = SampleSiteProcess::Start(program, {}, kStartTimeout, reason);
+    if (!site_) {
+        std::fprintf(stderr, "getsorenta: the bundled sample site did not start: %s\n", reason.c_str());
+        return 0;
     }
-    process_ = std::move(process);
+    return site_->Port();
 }
 
-BundledSampleSite::~BundledSampleSite()
+std::optional<HttpOptions> BundledSampleSite::HttpOptionsForRun()
 {
-    if (!process_)
-        return;
-    process_->terminate();
-    if (!process_->waitForFinished(kStartMs)) {
-        process_->kill();
-        process_->waitForFinished(kStartMs);
-    }
+    HttpOptions options;
+    const std::string root = ListingsSiteRoot(settings_);
+    if (!IsBundledSiteAddress(root, bundledRoot_))
+        return options;
+    const int port = EnsureRunning();
+    if (port == 0 || !RouteOrigin(options, root, port))
+        return std::nullopt;
+    return options;
 }
 
-bool BundledSampleSite::Running() const { return process_ && process_->state() == QProcess::Running; }
+bool BundledSampleSite::IsOurs(const QUrl& address, bool includeCurrent) const
+{
+    if (address.scheme() != QLatin1String("http") || address.host() != bundled_.host() || !bundled_.isValid())
+        return false;
+    const int port = address.port(80);
+    if (port == bundled_.port(80))
+        return true;
+    if (includeCurrent && site_ && port == site_->Port())
+        return true;
+    return std::find(pastPorts_.begin(), pastPorts_.end(), port) != pastPorts_.end();
+}
+
+QUrl BundledSampleSite::RequestAddress(const QUrl& address)
+{
+    {
+        std::lock_guard lock(mutex_);
+        // A page of the site that runs now is asked for where it is.
+        if (!IsOurs(address, false) || (PortLocked() != 0 && address.port(80) == site_->Port()))
+            return address;
+    }
+    const int port = EnsureRunning();
+    if (port == 0)
+        return {};
+    QUrl mapped(address);
+    mapped.setPort(port);
+    return mapped;
+}
+
+QUrl BundledSampleSite::AddressAsKnown(const QUrl& shown) const
+{
+    std::lock_guard lock(mutex_);
+    if (!IsOurs(shown, true))
+        return shown;
+    QUrl known(shown);
+    known.setPort(bundled_.port());
+    return known;
+}
+
+void BundledSiteRedirect::interceptRequest(QWebEngineUrlRequestInfo& info)
+{
+    const QUrl asked = info.requestUrl();
+    const QUrl to = site_.RequestAddress(asked);
+    if (to.isEmpty())
+        info.block(true);
+    else if (to != asked)
+        info.redirect(to);
+}
 
 }  // namespace sorenta

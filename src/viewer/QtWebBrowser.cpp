@@ -241,7 +241,9 @@ void QtWebBrowser::Refresh2()
 
 QString QtWebBrowser::LocationURL() const
 {
-    const QUrl shown = StandsFor(requested_.isEmpty() ? url() : requested_);
+    QUrl shown = StandsFor(requested_.isEmpty() ? url() : requested_);
+    if (setup_.addressAsKnown)
+        shown = setup_.addressAsKnown(shown);
     // No page shown yet.
     if (shown.toString() == QLatin1String("about:blank"))
         return QString();

@@ -21,6 +21,8 @@ struct QtWebBrowserSetup {
     // Where downloads are saved, read at each download.
     std::function<QString()> downloadFolder{};
     DownloadLimits downloadLimits{};
+    // The address a page shown is known by (the bundled site's own address for its private port).
+    std::function<QUrl(const QUrl&)> addressAsKnown{};
 };
 
 // The browser of the program: a Chromium view. Local files are shown with scripts off, web pages

@@ -6,15 +6,29 @@
 
 namespace sorenta {
 
-SiteImportAndSurvey::SiteImportAndSurvey(std::filesystem::path programFolder, const SettingsFile& settings, const Clock& clock)
-    : programFolder_(std::move(programFolder)), settings_(settings), clock_(clock)
+namespace {
+
+// The run's message when the bundled sample site, the listings site of the settings, cannot run.
+std::string NoBundledSiteMessage()
+{
+    return ImportFailureMessage() + "\r\n同梱のサンプルサイトを起動できませんでした。";
+}
+
+}  // namespace
+
+SiteImportAndSurvey::SiteImportAndSurvey(std::filesystem::path programFolder, const SettingsFile& settings, const Clock& clock,
+                                         std::function<std::optional<HttpOptions>()> httpOptions)
+    : programFolder_(std::move(programFolder)), settings_(settings), clock_(clock), httpOptions_(std::move(httpOptions))
 {
 }
 
 std::string SiteImportAndSurvey::Import(RegionIndex chosenRegion, const Progress& onCaption,
                                         const std::function<void(const ImportProgress&)>& onProgress)
 {
-    ImportRun run(programFolder_, settings_, clock_, onCaption);
+    const std::optional<HttpOptions> http = httpOptions_ ? httpOptions_() : HttpOptions{};
+    if (!http)
+        return NoBundledSiteMessage();
+    ImportRun run(programFolder_, settings_, clock_, onCaption, *http);
     run.SetProgressObserver(onProgress);
     {
         std::lock_guard lock(mutex_);
@@ -48,7 +62,10 @@ void SiteImportAndSurvey::RequestStop()
 
 ImportAndSurvey::SurveyOutcome SiteImportAndSurvey::Survey(RegionIndex region, const Progress& onProgress)
 {
-    const SurveyResult result = RunSiteSurvey(settings_, clock_, region, onProgress);
+    const std::optional<HttpOptions> http = httpOptions_ ? httpOptions_() : HttpOptions{};
+    if (!http)
+        return {true, NoBundledSiteMessage()};
+    const SurveyResult result = RunSiteSurvey(settings_, clock_, region, onProgress, *http);
     if (result.failed)
         return {true, ImportFailureMessage()};
     return {false, result.report};

@@ -1,19 +1,24 @@
 #include "ImportTestSite.h"
 #include "app/cli/CliCommand.h"
+#include "app/cli/ListingRunOptions.h"
 #include "import/ImportRun.h"
 #include "import/RewriteSlotPage.h"
+#include "import/SiteSurvey.h"
 #include "model/ListingStore.h"
 #include "model/SiteAddress.h"
 #include "files/FileSystem.h"
 #include "support/RunCliInProcess.h"
 #include "support/RunProcess.h"
+#include "support/SampleSite.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <map>
 #include <poll.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -302,6 +307,102 @@ TEST_F(ImportCliTest, ASecondCtrlCEndsTheRunAtOnceAndLeavesNoHalfWrittenFile)
     EXPECT_EQ(SortedFolderEntries(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, yesterday)}));
     EXPECT_TRUE(SortedFolderEntries(ImageFolder(home.path())).empty());
     EXPECT_EQ(cli.Err().find("2026/12/30を調査中"), std::string::npos) << cli.Err();
+}
+
+// The bundled sample site's address in the settings (the default) names the program's own site: the
+// run starts it privately and never asks whatever listens on the address's port.
+class BundledSiteImportTest : public ::testing::Test {
+protected:
+    using Store = std::map<std::string, std::string>;
+
+    // The files of a store's two folders by "html/NAME" and "image/NAME".
+    static Store StoreOf(const std::filesystem::path& folder)
+    {
+        Store store;
+        for (const char* sub : {"html", "image"})
+            for (const std::string& name : SortedFolderEntries(folder / sub))
+                store[std::string(sub) + "/" + name] = ReadFileBytes(folder / sub / name);
+        return store;
+    }
+
+    // What an import of Tokyo against a sample site of its own stores: the same bytes are expected
+    // whichever address the settings give the site.
+    static const Store& Reference()
+    {
+        static const Store reference = [] {
+            TempFolder folder;
+            const SettingsFile settings(SettingsFilePath(folder.path()));
+            SampleSite site({"--today", kToday.ToText()});
+            settings.WriteIniString("Site", "listings", site.RootAddress());
+            const FixedClock clock{kToday, 12};
+            ImportRun run(folder.path(), settings, clock, [](const std::string&) {});
+            EXPECT_EQ(run.Run(kTokyo), ImportOutcome::Completed) << run.FailureDetail();
+            return StoreOf(folder.path());
+        }();
+        return reference;
+    }
+
+    TempFolder home;
+    SettingsFile settings{SettingsFilePath(home.path())};
+};
+
+TEST_F(BundledSiteImportTest, TheTimersCommandImportsFromTheBundledSiteWithTheDefaultSettings)
+{
+    settings.WriteIniString("Past", "place", "8");
+    for (const char* command : {"import", "survey"}) {
+        const ProcessResult result = RunProgram("getsorenta-cli", {"--home", home.path().string(), command, "--today", kToday.ToText()});
+        EXPECT_EQ(result.status, 0) << command << ": " << result.err;
+        if (std::string_view(command) == "survey") {
+            EXPECT_EQ(result.out, "2026/12/29から\n2027/01/06まであります\n");
+        }
+    }
+    EXPECT_EQ(settings.ReadIniString("Site", "listings", "?"), "?");  // still the default
+    const Store stored = StoreOf(home.path());
+    EXPECT_EQ(stored.size(), Reference().size());
+    EXPECT_TRUE(stored == Reference());
+}
+
+TEST_F(BundledSiteImportTest, AForeignListenerOnTheBundledAddressIsNeverAsked)
+{
+    // Something else holds the port of the address that names the bundled site.
+    testing::TestSite foreign;
+    foreign.Set("/", "<html>not the sample site</html>");
+    settings.WriteIniString("Site", "listings", foreign.Root() + "/");
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    const FixedClock clock{kToday, 12};
+    const SteadyRunTimer timer;
+    cli::CliContext context{home.path(), settings, clock, timer, in, out, err};
+    cli::ListingRunOptions options;
+    options.region = kTokyo;
+    options.today.emplace(kToday, 12);
+
+    {
+        cli::RunSite site;
+        ASSERT_TRUE(site.Open(context, options, foreign.Root())) << err.str();
+        EXPECT_TRUE(site.Started());
+        ImportRun run(home.path(), settings, clock, [](const std::string&) {}, site.Http());
+        ASSERT_EQ(run.Run(kTokyo), ImportOutcome::Completed) << run.FailureDetail();
+        const SurveyResult survey = RunSiteSurvey(settings, clock, kTokyo, [](const std::string&) {}, site.Http());
+        EXPECT_EQ(survey.report, "2026/12/29から\r\n2027/01/06まであります");
+    }
+    EXPECT_TRUE(foreign.Paths().empty());
+    // The stored pages are byte for byte those of the site's own address.
+    EXPECT_TRUE(StoreOf(home.path()) == Reference());
+
+    // Without the sample site beside the program nothing is asked either: the run does not start.
+    TempFolder empty;
+    cli::RunSite missing;
+    EXPECT_FALSE(missing.Open(context, options, foreign.Root(), empty.path()));
+    EXPECT_NE(err.str().find("同梱のサンプルサイト (" + foreign.Root() + ") を起動できませんでした"), std::string::npos) << err.str();
+    EXPECT_TRUE(foreign.Paths().empty());
+
+    // A real site's address starts nothing and goes where it says.
+    cli::RunSite real;
+    EXPECT_TRUE(real.Open(context, options));
+    EXPECT_FALSE(real.Started());
+    EXPECT_TRUE(real.Http().connectTo.empty());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ const char* const kUsage =
     "usage: sample-site [--port N] [--latency-ms N] [--from D] [--to D] [--today yyyy/mm/dd]\n"
     "                   [--fault none|refuse|reset|stall|trickle|http500] [--fault-after N]\n"
     "                   [--fault-only PREFIX] [--log FILE]\n"
-    "                   [--short-days LIST] [--probe-length N]\n"
+    "                   [--short-days LIST] [--probe-length N] [--until-stdin-closes]\n"
     "       sample-site generate-store DIR [--days N] [--today yyyy/mm/dd]\n"
     "\n"
     "Serves an invented terrestrial TV listings site on 127.0.0.1 (port 0 picks a free port) and\n"
@@ -24,6 +24,8 @@ const char* const kUsage =
     "  --short-days     comma-separated days (offsets like -1,3 or dates yyyy/mm/dd) that are not offered\n"
     "                   although inside the window\n"
     "  --probe-length   the 05 slot pages of offered days are exactly N bytes long\n"
+    "  --until-stdin-closes  also stops when standard input reaches its end (a pipe from the program\n"
+    "                   that started it)\n"
     "generate-store writes DIR/html and DIR/image: the stored pages of all 47 regions for N days\n"
     "from yesterday (default 11), as an import would leave them.\n";
 
@@ -82,7 +84,15 @@ SiteOptions ParseSiteOptions(const std::vector<std::string>& arguments, const Da
     SiteOptions options;
     options.today = localToday;
     std::vector<std::string> shortDays;
-    ArgumentReader reader(arguments);
+    // The one option without a value.
+    std::vector<std::string> valued;
+    for (const std::string& argument : arguments) {
+        if (argument == "--until-stdin-closes")
+            options.untilStdinCloses = true;
+        else
+            valued.push_back(argument);
+    }
+    ArgumentReader reader(valued);
     std::string option;
     std::string value;
     while (reader.Next(option, value)) {

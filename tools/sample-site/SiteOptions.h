@@ -34,6 +34,9 @@ struct SiteOptions {
     std::set<Date> shortDays;
     // When set, the 05 slot pages of offered days are exactly this many bytes.
     std::optional<std::size_t> probeLength;
+    // The site ends once its standard input reaches its end: the program that started it holds the
+    // other end of a pipe, so the site goes with it however it ends.
+    bool untilStdinCloses = false;
 
     bool Offers(const Date& day) const;
 };

@@ -5,10 +5,12 @@
 #include "SiteOptions.h"
 #include "model/Clock.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <string>
 #include <sys/prctl.h>
+#include <thread>
 #include <unistd.h>
 #include <cstring>
 #include <iostream>
@@ -48,8 +50,26 @@ int Serve(const SiteOptions& options)
             return 0;
     }
 
+    std::thread stdinWatch;
+    if (options.untilStdinCloses)
+        stdinWatch = std::thread([&server] {
+            char buffer[256];
+            while (true) {
+                const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+                if (got == 0 || (got < 0 && errno != EINTR))
+                    break;
+            }
+            server.Stop();
+        });
+
     std::cout << "listening on " << port << std::endl;
     server.Run();
+    if (stdinWatch.joinable()) {
+        // Stopped by a signal, the reader still waits on the pipe and holds the server: the process
+        // ends here, its connections already closed by Run.
+        std::cout.flush();
+        _exit(0);
+    }
     return 0;
 }
 

@@ -73,13 +73,16 @@ int RunImport(CliContext& context, const Arguments& arguments)
         context.err << kNoRegionMessage << "\n";
         return 1;
     }
+    RunSite site;
+    if (!site.Open(context, options))
+        return 1;
     // The regions of the run, as the run picks them: the chosen one and those marked in "Ken".
     int regions = 0;
     for (RegionIndex each = 1; each <= kRegionCount; ++each)
         regions += each == region || ReadRegionMarkedForImport(context.settings, each) ? 1 : 0;
     const std::chrono::milliseconds started = context.timer.Now();
     ImportRun run(context.programFolder, context.settings, options.ClockOr(context.clock),
-                  [&](const std::string& caption) { context.err << OneLine(caption) << std::endl; });
+                  [&](const std::string& caption) { context.err << OneLine(caption) << std::endl; }, site.Http());
     int pagesWritten = 0;
     // One line after every day fetched.
     int daysPrinted = 0;

@@ -3,6 +3,9 @@
 #include "app/cli/ArgumentParsers.h"
 #include "model/SettingsKeys.h"
 
+#include <chrono>
+#include <ostream>
+
 namespace sorenta::cli {
 
 std::string OneLine(std::string text)
@@ -44,6 +47,28 @@ ListingRunOptions ParseListingRunOptions(CliContext& context, const Arguments& a
         options.region = ReadSettingNumber(context.settings, SettingKey::ChosenRegion);
     }
     return options;
+}
+
+bool RunSite::Open(CliContext& context, const ListingRunOptions& options, std::string_view bundledRoot,
+                   const std::filesystem::path& executableFolder)
+{
+    const std::string root = ListingsSiteRoot(context.settings);
+    if (!IsBundledSiteAddress(root, bundledRoot))
+        return true;
+    const std::filesystem::path program = SampleSiteProcess::Locate(executableFolder);
+    std::string reason = "sample-site が " + executableFolder.string() + " にありません";
+    if (!program.empty()) {
+        std::vector<std::string> arguments;
+        if (options.today)
+            arguments = {"--today", options.today->Today().ToText()};
+        site_ = SampleSiteProcess::Start(program, arguments, std::chrono::seconds(15), reason);
+    }
+    if (!site_ || !RouteOrigin(http_, root, site_->Port())) {
+        site_.reset();
+        context.err << "同梱のサンプルサイト (" << root << ") を起動できませんでした: " << reason << "\n";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace sorenta::cli

@@ -11,10 +11,13 @@ namespace sorenta::cli {
 int RunSurvey(CliContext& context, const Arguments& arguments)
 {
     const ListingRunOptions options = ParseListingRunOptions(context, arguments, "survey");
+    RunSite site;
+    if (!site.Open(context, options))
+        return 1;
     const SurveyResult result = RunSiteSurvey(context.settings, options.ClockOr(context.clock), options.region,
                                               [&](const std::string& progress) {
         context.err << progress << std::endl;
-    });
+    }, site.Http());
     if (result.failed) {
         context.err << WithNewlines(ImportFailureMessage()) << "\n";
         if (!result.detail.empty())
