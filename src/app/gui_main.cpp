@@ -14,6 +14,7 @@
 #include "viewer/frmSorenta.h"
 
 #include <QApplication>
+#include <QWebEngineProfile>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <cstdio>
@@ -49,8 +50,14 @@ int main(int argc, char* argv[])
                                           return folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::HomeLocation) : folder;
                                       },
                                       .addressAsKnown = [&sampleSite](const QUrl& shown) { return sampleSite.AddressAsKnown(shown); }});
+    // On the browser's profile (its page has an interceptor of its own), which outlives this function:
+    // taken off again before the site goes.
     BundledSiteRedirect toBundledSite(sampleSite);
-    browser->page()->setUrlRequestInterceptor(&toBundledSite);
+    struct Unhook {
+        QWebEngineProfile* profile;
+        ~Unhook() { profile->setUrlRequestInterceptor(nullptr); }
+    } unhook{browser->page()->profile()};
+    unhook.profile->setUrlRequestInterceptor(&toBundledSite);
 
     frmSorenta window(ViewerContext{programFolder, settings, clock, boxes, browser, dialogs, work});
     // A settings write that another writer kept waiting says who holds the settings, in the window.
@@ -60,7 +67,7 @@ int main(int argc, char* argv[])
             Qt::AutoConnection);
     });
     if (!window.Load())
-        return 0;  // another instance runs
+        return window.StartRefused() ? 1 : 0;  // another instance runs, or holds the folder
     QObject::connect(browser, &QtWebBrowser::userNotice, &window, [&window](const QString& text) { ShowNotice(&window, text); });
     if (StartupProbeRequested())
         ReportFirstStoredPageThenClose(*browser, window);

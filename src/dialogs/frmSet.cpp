@@ -212,6 +212,35 @@ bool frmSet::SiteAddressesAccepted()
     return true;
 }
 
+// A new listings site leaves the weather site and the default favourite 5 behind on the old one (the
+// bundled sample site then keeps running for them alone): the user is asked whether they move along.
+// Favourite 5 is written either way, so the window can tell a move from its default following the
+// listings site.
+void frmSet::OfferToMoveAlong()
+{
+    const std::string before = ListingsSiteRoot(settings_);
+    const std::string after = SiteRootWithoutTrailingSlashes(FieldText(listingsSiteField_));
+    if (after == before)
+        return;
+    const SettingKey favouriteKey = FavouriteAddressKey(4);
+    const std::string favourite = ReadSettingText(settings_, favouriteKey);
+    const std::string defaultPath(Directive(favouriteKey).defaultText);
+    const bool moveWeather = SiteRootWithoutTrailingSlashes(FieldText(weatherSiteField_)) == before;
+    const bool moveFavourite = favourite == before + defaultPath;
+    if (!moveWeather && !moveFavourite)
+        return;
+    const QString what = moveWeather && moveFavourite ? QStringLiteral("天気サイトとお気に入りの5")
+                         : moveWeather                ? QStringLiteral("天気サイト")
+                                                      : QStringLiteral("お気に入りの5");
+    const bool yes = boxes_.AskYesNo(this, QStringLiteral("%1は前の番組表サイト (%2) のままです。\r\n"
+                                                          "新しい番組表サイト (%3) に合わせて変更しますか?")
+                                               .arg(what, QString::fromStdString(before), QString::fromStdString(after)));
+    if (yes && moveWeather)
+        weatherSiteField_->setText(QString::fromStdString(after));
+    if (moveFavourite)
+        WriteSetting(settings_, favouriteKey, yes ? after + defaultPath : favourite);
+}
+
 void frmSet::CloseClicked()
 {
     if (!SiteAddressesAccepted())
@@ -221,6 +250,7 @@ void frmSet::CloseClicked()
     WriteSetting(settings_, SettingKey::SettingsDialogTop, twips.y());
     for (const OptionBox& option : OptionBoxes())
         WriteSettingTruth(settings_, option.key, option.box->isChecked());
+    OfferToMoveAlong();
     WriteSetting(settings_, SettingKey::ListingsSite, FieldText(listingsSiteField_));
     WriteSetting(settings_, SettingKey::WeatherSite, FieldText(weatherSiteField_));
     accept();

@@ -45,6 +45,7 @@ private:
     void CompressTransferToggled();
     void CloseClicked();
     bool SiteAddressesAccepted();
+    void OfferToMoveAlong();
     void FitOuterSize();
 
     // The controls; each keeps the design's name as its object name (in brackets). The boxes come

@@ -45,6 +45,31 @@ const Favourite& ViewerState::FavouriteAt(int slot) const
     return favourites_.at(static_cast<std::size_t>(slot));
 }
 
+void ViewerState::ChooseRegion(RegionIndex region, const SettingsFile& settings)
+{
+    const bool changed = region != chosenRegion_;
+    chosenRegion_ = region;
+    if (changed)
+        WriteSetting(settings, SettingKey::ChosenRegion, region);
+}
+
+std::array<std::string, kFavouriteCount> ViewerState::StoredFavouriteAddresses(const SettingsFile& settings)
+{
+    std::array<std::string, kFavouriteCount> addresses;
+    for (int slot = 0; slot < kFavouriteCount; ++slot)
+        addresses.at(static_cast<std::size_t>(slot)) = ReadSettingText(settings, FavouriteAddressKey(slot));
+    return addresses;
+}
+
+void ViewerState::TakeMovedFavourites(const SettingsFile& settings,
+                                      const std::array<std::string, kFavouriteCount>& storedBefore)
+{
+    const std::array<std::string, kFavouriteCount> now = StoredFavouriteAddresses(settings);
+    for (std::size_t slot = 0; slot < now.size(); ++slot)
+        if (now[slot] != storedBefore[slot] && favourites_[slot].address == storedBefore[slot])
+            favourites_[slot].address = now[slot];
+}
+
 void ViewerState::Load(const SettingsFile& settings, const Date& today, const std::function<void()>& askForSettings)
 {
     shownDate_ = today;

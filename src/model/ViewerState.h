@@ -86,6 +86,15 @@ public:
 
     // The shown page is not changed: the caller goes on to show a day.
     void ChooseRegion(RegionIndex region) { chosenRegion_ = region; }
+    // The same, and a changed region is written ("place") at once, so a run without the window (the
+    // daily timer) imports the region the user sees.
+    void ChooseRegion(RegionIndex region, const SettingsFile& settings);
+
+    // The favourites' addresses as the settings file gives them now.
+    static std::array<std::string, kFavouriteCount> StoredFavouriteAddresses(const SettingsFile& settings);
+    // After the settings dialog: a favourite whose stored address the dialog changed (moved along
+    // with the listings site) takes it, unless this session has changed that favourite itself.
+    void TakeMovedFavourites(const SettingsFile& settings, const std::array<std::string, kFavouriteCount>& storedBefore);
     // Shows a day of the chosen region, keeping the hour.
     void ShowDay(const Date& day);
     void StepDay(int days) { ShowDay(shownDate_.AddDays(days)); }

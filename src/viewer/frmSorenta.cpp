@@ -260,7 +260,9 @@ void frmSorenta::BuildControls()
         SyncAddressBox();
     });
     connect(settingsButton_, &QPushButton::clicked, this, [this] {
+        const auto favourites = ViewerState::StoredFavouriteAddresses(settings_);
         dialogs_.ShowSettings(this);
+        state_.TakeMovedFavourites(settings_, favourites);
         Activate();
         SyncAddressBox();
     });
@@ -286,8 +288,11 @@ void frmSorenta::BuildControls()
 bool frmSorenta::Load()
 {
     if (!instance_.Claim()) {
-        // The running window comes to the front instead.
-        instance_.WakeRunning();
+        // The running window comes to the front instead; one that cannot be reached is named.
+        if (!instance_.WakeRunning()) {
+            startRefused_ = true;
+            boxes_.Inform(this, instance_.HolderMessage());
+        }
         return false;
     }
     connect(&instance_, &RunningInstance::wakeRequested, this, &frmSorenta::BringToFront, Qt::UniqueConnection);
@@ -379,7 +384,7 @@ void frmSorenta::ChooseRegion()
     // A choice made in the list by the keyboard leaves the focus there, so the arrow keys go on
     // moving in the list.
     const bool listFocused = regionList_->hasFocus();
-    state_.ChooseRegion(regionList_->row(regionList_->selectedItems().first()) + 1);
+    state_.ChooseRegion(regionList_->row(regionList_->selectedItems().first()) + 1, settings_);
     MarkRegionList(false);
     ShowRegionLabels();
     RefreshDayButtons(clock_.Today());
@@ -865,7 +870,7 @@ QString frmSorenta::ShowSearchHit(const SearchHit& hit, const std::string&)
         // The region list shows the hit's region without the jump to the present hour of a choice.
         const QSignalBlocker quiet(regionList_);
         regionList_->setCurrentRow(hit.region - 1);
-        state_.ChooseRegion(hit.region);
+        state_.ChooseRegion(hit.region, settings_);
         ShowRegionLabels();
         RefreshDayButtons(clock_.Today());
     }

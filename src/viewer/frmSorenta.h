@@ -65,6 +65,9 @@ public:
     // Reads the saved state before the window is shown. False when another instance already runs:
     // the program then ends, and the settings file has been neither read nor written.
     bool Load();
+    // After a Load that returned false: true when no running window could be reached and a message
+    // said who holds the folder (the program then ends with a failure status).
+    bool StartRefused() const { return startRefused_; }
     // Shows the window in the saved state, then the first activation.
     void ShowLoaded();
     // The window became active again after one of the program's dialogs (or first shown).
@@ -163,6 +166,7 @@ private:
     MediaTransfer exportToMedia_;
     MediaTransfer importFromMedia_;
     RunningInstance instance_;
+    bool startRefused_ = false;
 
     // What the window shows, restored at start and saved at exit; the controls draw it.
     ViewerState state_;

@@ -223,5 +223,36 @@ TEST_F(ViewerStateTest, NavigationKeepsTheHourAcrossDaysAndTheDayAcrossHours)
     EXPECT_EQ(state.ShownPageName(), "4720031231.htm");
 }
 
+TEST_F(ViewerStateTest, AChosenRegionIsWrittenAtOnceWhenItChanges)
+{
+    state.Load(settings, {2026, 12, 30}, {});
+    state.ChooseRegion(kTokyo, settings);
+    EXPECT_EQ(ReadSettingNumber(settings, SettingKey::ChosenRegion), kTokyo);
+    // The same region again writes nothing: another writer's value stands.
+    WriteSetting(settings, SettingKey::ChosenRegion, 13);
+    state.ChooseRegion(kTokyo, settings);
+    EXPECT_EQ(ReadSettingNumber(settings, SettingKey::ChosenRegion), 13);
+    state.ChooseRegion(1, settings);
+    EXPECT_EQ(ReadSettingNumber(settings, SettingKey::ChosenRegion), 1);
+    EXPECT_EQ(state.ChosenRegion(), 1);
+}
+
+TEST_F(ViewerStateTest, AFavouriteMovedInTheSettingsDialogIsTakenUnlessChangedMeanwhile)
+{
+    WriteSetting(settings, FavouriteAddressKey(0), "https://a.example/");
+    WriteSetting(settings, FavouriteAddressKey(1), "https://b.example/");
+    state.Load(settings, {2026, 12, 30}, {});
+    state.FavouriteAt(1).address = "https://edited.example/";  // changed in this session
+    const auto before = ViewerState::StoredFavouriteAddresses(settings);
+    EXPECT_EQ(before[4], "http://127.0.0.1:8642/news/index.html");
+    for (int slot : {1, 4})
+        WriteSetting(settings, FavouriteAddressKey(slot), "https://tv.example.jp/" + std::to_string(slot));
+    state.TakeMovedFavourites(settings, before);
+    EXPECT_EQ(state.FavouriteAt(0).address, "https://a.example/");
+    EXPECT_EQ(state.FavouriteAt(1).address, "https://edited.example/");
+    EXPECT_EQ(state.FavouriteAt(4).address, "https://tv.example.jp/4");
+    EXPECT_EQ(state.FavouriteAt(4).name, "最新");
+}
+
 }  // namespace
 }  // namespace sorenta

@@ -10,6 +10,7 @@
 #include "viewer/QtWebBrowser.h"
 
 #include <QSignalSpy>
+#include <QWebEngineProfile>
 #include <QtTest>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -80,7 +81,7 @@ private slots:
         BundledSampleSite site(settings, foreign.Root(), GETSORENTA_BIN_DIR);
         QtWebBrowser browser({.addressAsKnown = [&site](const QUrl& shown) { return site.AddressAsKnown(shown); }});
         BundledSiteRedirect redirect(site);
-        browser.page()->setUrlRequestInterceptor(&redirect);
+        browser.page()->profile()->setUrlRequestInterceptor(&redirect);
         browser.resize(800, 600);
         browser.show();
 
@@ -108,7 +109,7 @@ private slots:
         BundledSampleSite site(settings, foreign.Root(), empty.path());
         QtWebBrowser browser({});
         BundledSiteRedirect redirect(site);
-        browser.page()->setUrlRequestInterceptor(&redirect);
+        browser.page()->profile()->setUrlRequestInterceptor(&redirect);
         browser.resize(800, 600);
         browser.show();
         QVERIFY(!LoadAndWait(browser, QString::fromStdString(foreign.Root() + "/news/index.html")));

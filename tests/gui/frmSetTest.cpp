@@ -285,7 +285,8 @@ private slots:
             Named<QCheckBox>(*dialog, "Check3")->setChecked(false);
             Named<QPushButton>(*dialog, "Command1")->click();
             QVERIFY(!dialog->isVisible());
-            QVERIFY(f.boxes.shown.isEmpty());
+            // Only the offer to move favourite 5 along, answered No.
+            QCOMPARE(f.boxes.shown.size(), 1);
         }
         QCOMPARE(f.Site("listings"), std::string("https://tv.example.jp/"));
         QCOMPARE(f.Site("weather"), std::string("http://weather.example/"));
@@ -294,6 +295,60 @@ private slots:
         auto again = f.Open();
         QCOMPARE(Named<QLineEdit>(*again, "Text1")->text(), QStringLiteral("https://tv.example.jp/"));
         QCOMPARE(Named<QLineEdit>(*again, "Text2")->text(), QStringLiteral("http://weather.example/"));
+    }
+
+    void aNewListingsSiteOffersToMoveTheWeatherSiteAndFavourite5Along_data()
+    {
+        QTest::addColumn<QString>("weather");
+        QTest::addColumn<QString>("favourite");  // empty: the default
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("asked");      // empty: nothing is asked
+        QTest::newRow("both, moved") << QString() << QString() << true << QStringLiteral("天気サイトとお気に入りの5は");
+        QTest::newRow("both, kept") << QString() << QString() << false << QStringLiteral("天気サイトとお気に入りの5は");
+        QTest::newRow("the weather site") << QString() << QStringLiteral("https://mine.example/") << true
+                                          << QStringLiteral("天気サイトは");
+        QTest::newRow("favourite 5") << QStringLiteral("https://weather.example") << QString() << true
+                                     << QStringLiteral("お気に入りの5は");
+        QTest::newRow("neither") << QStringLiteral("https://weather.example") << QStringLiteral("https://mine.example/") << true
+                                 << QString();
+    }
+
+    void aNewListingsSiteOffersToMoveTheWeatherSiteAndFavourite5Along()
+    {
+        QFETCH(QString, weather);
+        QFETCH(QString, favourite);
+        QFETCH(bool, yes);
+        QFETCH(QString, asked);
+        Fixture f;
+        if (!weather.isEmpty())
+            WriteSetting(f.settings, SettingKey::WeatherSite, weather.toStdString());
+        if (!favourite.isEmpty())
+            WriteSetting(f.settings, FavouriteAddressKey(4), favourite.toStdString());
+        const std::string weatherBefore = ReadSettingText(f.settings, SettingKey::WeatherSite);
+        const std::string favouriteBefore = ReadSettingText(f.settings, FavouriteAddressKey(4));
+        f.boxes.answers = {yes};
+        auto dialog = f.Open();
+        Named<QLineEdit>(*dialog, "Text1")->setText(QStringLiteral("https://tv.example.jp/"));
+        Named<QPushButton>(*dialog, "Command1")->click();
+        QVERIFY(!dialog->isVisible());
+        if (asked.isEmpty()) {
+            QVERIFY(f.boxes.shown.isEmpty());
+        } else {
+            QCOMPARE(f.boxes.shown.size(), 1);
+            QVERIFY2(f.boxes.shown.first().startsWith(asked), qPrintable(f.boxes.shown.first()));
+            QVERIFY(f.boxes.shown.first().contains(QStringLiteral("(https://tv.example.jp)")));
+        }
+        const bool movesWeather = yes && weather.isEmpty();
+        const bool movesFavourite = yes && favourite.isEmpty();
+        QCOMPARE(ReadSettingText(f.settings, SettingKey::WeatherSite), movesWeather ? std::string("https://tv.example.jp") : weatherBefore);
+        QCOMPARE(ReadSettingText(f.settings, FavouriteAddressKey(4)),
+                 movesFavourite ? std::string("https://tv.example.jp/news/index.html") : favouriteBefore);
+
+        // The same site again asks nothing.
+        f.boxes.shown.clear();
+        auto again = f.Open();
+        Named<QPushButton>(*again, "Command1")->click();
+        QVERIFY(f.boxes.shown.isEmpty());
     }
 
     void nonWebAddressIsRefused_data()
