@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and its sample site if needed (scripts/setup.sh --program) and starts the program;
 # the tests are built by the test command (scripts/test.sh).
-# While the listings site setting is the bundled default (http://127.0.0.1:8642) and nothing listens
-# there, the program starts the bundled sample site itself and stops it when it exits.
+# While a site setting is the bundled default (http://127.0.0.1:8642), the program runs the bundled
+# sample site privately on a port of its own and stops it when it exits.
 # The program folder is build/bin (or $GETSORENTA_HOME).
 set -euo pipefail
 cd "$(dirname "$0")/.."
