@@ -372,7 +372,7 @@ TEST_F(BundledSiteImportTest, AForeignListenerOnTheBundledAddressIsNeverAsked)
     std::ostringstream out;
     std::ostringstream err;
     const FixedClock clock{kToday, 12};
-    const SteadyRunTimer timer;
+    const cli::SteadyRunTimer timer;
     cli::CliContext context{home.path(), settings, clock, timer, in, out, err};
     cli::ListingRunOptions options;
     options.region = kTokyo;
