@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   liblhasa-dev lhasa jlha-utils
+  libsystemd-dev dbus-daemon
   qt6-base-dev qt6-webengine-dev qt6-translations-l10n libgl-dev libglx-dev libopengl-dev
   xvfb xauth x11-utils fonts-noto-cjk
   dpkg-dev fakeroot file desktop-file-utils appstream lintian

@@ -48,8 +48,11 @@ std::optional<std::string> LookUp(const std::filesystem::path& path, std::string
 }
 
 // Sets the value in the file, the lock held.
-bool ReplaceValue(const std::filesystem::path& path, std::string_view section, std::string_view key,
-                  std::string_view value)
+using TextChange = std::function<std::optional<std::string>(const std::string&)>;
+
+// Replaces the file's text (code page 932) by what the change makes of it; a change that gives
+// nothing leaves the file as it was and fails the write.
+bool ReplaceText(const std::filesystem::path& path, const TextChange& change)
 {
     // A settings file that nobody may write (made read-only by the user) is not replaced.
     std::error_code error;
@@ -59,8 +62,7 @@ bool ReplaceValue(const std::filesystem::path& path, std::string_view section, s
         && (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none)
         return false;
     const std::string text = LoadProfileText(path).value_or(std::string());
-    const std::optional<std::string> updated =
-        PrivateProfile::Set(text, Utf8ToCp932(section), Utf8ToCp932(key), Utf8ToCp932(value));
+    const std::optional<std::string> updated = change(text);
     if (!updated)
         return false;
     // A write killed part-way leaves its temporary beside the settings file.
@@ -167,6 +169,33 @@ bool SettingsFile::WriteIniString(std::string_view section, std::string_view key
 
 SettingsFile::WriteOutcome SettingsFile::Write(std::string_view section, std::string_view key, std::string_view value) const
 {
+    return Rewrite([&](const std::string& text) {
+        return PrivateProfile::Set(text, Utf8ToCp932(section), Utf8ToCp932(key), Utf8ToCp932(value));
+    });
+}
+
+std::vector<std::string> SettingsFile::ReadIniKeys(std::string_view section) const
+{
+    std::vector<std::string> keys;
+    if (const std::optional<std::string> text = LoadProfileText(path_))
+        for (const std::string& key : PrivateProfile::Keys(*text, Utf8ToCp932(section)))
+            keys.push_back(Cp932ToUtf8(key));
+    return keys;
+}
+
+bool SettingsFile::DeleteIniKey(std::string_view section, std::string_view key) const
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path_, error))
+        return !error;
+    return Rewrite([&](const std::string& text) -> std::optional<std::string> {
+        return PrivateProfile::Remove(text, Utf8ToCp932(section), Utf8ToCp932(key));
+    }).written;
+}
+
+SettingsFile::WriteOutcome SettingsFile::Rewrite(
+    const std::function<std::optional<std::string>(const std::string&)>& change) const
+{
     // Read-modify-write is one step for every thread and process of the program, so concurrent
     // writers of different keys keep each other's keys.
     const std::filesystem::path lockFile = LockFilePath(path_);
@@ -183,7 +212,7 @@ SettingsFile::WriteOutcome SettingsFile::Write(std::string_view section, std::st
             const std::lock_guard guard(shared_->mutex);
             shared_->kept = false;
         }
-        return {ReplaceValue(path_, section, key, value), {}};
+        return {ReplaceText(path_, change), {}};
     }
     if (!lock.TimedOut())
         return {};

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorenta {
 
@@ -55,6 +56,11 @@ public:
     // (later writes while the same holder keeps it fail at once, without a message); called on the
     // thread that writes. This object and its copies share it.
     void OnLockKept(std::function<void(const std::string& message)> report);
+    // The names of the section's keys in the order they stand; empty when the file or section is missing.
+    std::vector<std::string> ReadIniKeys(std::string_view section) const;
+
+    // Removes the key; true when it is gone afterwards (also when it was never there).
+    bool DeleteIniKey(std::string_view section, std::string_view key) const;
 
     const std::filesystem::path& Path() const { return path_; }
 
@@ -63,6 +69,9 @@ public:
 
 private:
     struct Shared;
+    // Replaces the file's text (code page 932) by what change makes of it, under the lock; a change
+    // that gives nothing leaves the file as it was and fails the write.
+    WriteOutcome Rewrite(const std::function<std::optional<std::string>(const std::string&)>& change) const;
 
     std::filesystem::path path_;
     int lockPatienceMilliseconds_;

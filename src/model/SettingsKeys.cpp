@@ -67,8 +67,9 @@ constexpr std::array kDirectives{
     Text("Site", "weather", kDefaultSiteRoot),
     Text("Search", "text", ""),
     SettingDirective{"Search", "allregions", SettingReading::TruthIsOne, 0, {}, INT_MIN, INT_MAX},
+    Number("Notice", "minutes", 5, 0, 24 * 60),
 };
-static_assert(kDirectives.size() == static_cast<std::size_t>(SettingKey::SearchAllRegions) + 1,
+static_assert(kDirectives.size() == static_cast<std::size_t>(SettingKey::ReminderMinutes) + 1,
               "one directive per key, in the order of the keys");
 
 bool IsNumberReading(SettingReading reading) { return reading != SettingReading::Text; }

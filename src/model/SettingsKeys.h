@@ -48,6 +48,8 @@ enum class SettingKey {
     // Section "Search": the search window's text and its choice of all regions.
     SearchText,
     SearchAllRegions,
+    // Section "Notice": how many minutes before a programme's start its reminder shows.
+    ReminderMinutes,
 };
 
 // How a key's value is read.
@@ -96,5 +98,8 @@ bool ReadRegionMarkedForImport(const SettingsFile& settings, RegionIndex region)
 // word nor a number reads as false.
 bool ReadRegionTicked(const SettingsFile& settings, RegionIndex region);
 bool WriteRegionMarked(const SettingsFile& settings, RegionIndex region, bool marked);
+
+// Section "Rules": one key per keyword rule ("rule-" and sixteen hex digits), its value the rule.
+inline constexpr std::string_view kRulesSection = "Rules";
 
 }  // namespace sorenta

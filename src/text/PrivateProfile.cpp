@@ -3,6 +3,7 @@
 #include "text/AsciiText.h"
 #include "text/CodePage932.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace sorenta::PrivateProfile {
@@ -126,6 +127,43 @@ std::optional<std::string> Get(std::string_view text, std::string_view section, 
         if (lines[i].kind == LineKind::Key && NamesEqual(lines[i].name, key))
             return std::string(Unquote(lines[i].value));
     return std::nullopt;
+}
+
+std::vector<std::string> Keys(std::string_view text, std::string_view section)
+{
+    const std::vector<Line> lines = SplitLines(text);
+    std::vector<std::string> keys;
+    const std::size_t header = FindSection(lines, section);
+    if (header == std::string_view::npos)
+        return keys;
+    for (std::size_t i = header + 1; i < lines.size() && lines[i].kind != LineKind::Section; ++i) {
+        if (lines[i].kind != LineKind::Key)
+            continue;
+        const bool seen = std::any_of(keys.begin(), keys.end(),
+                                      [&](const std::string& key) { return NamesEqual(key, lines[i].name); });
+        if (!seen)
+            keys.emplace_back(lines[i].name);
+    }
+    return keys;
+}
+
+std::string Remove(std::string_view text, std::string_view section, std::string_view key)
+{
+    const std::vector<Line> lines = SplitLines(text);
+    const std::size_t header = FindSection(lines, section);
+    std::size_t sectionEnd = header;
+    if (header != std::string_view::npos)
+        for (sectionEnd = header + 1; sectionEnd < lines.size() && lines[sectionEnd].kind != LineKind::Section;)
+            ++sectionEnd;
+    std::string result;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool inSection = header != std::string_view::npos && i > header && i < sectionEnd;
+        if (inSection && lines[i].kind == LineKind::Key && NamesEqual(lines[i].name, key))
+            continue;
+        result += lines[i].raw;
+        result += "\r\n";
+    }
+    return result;
 }
 
 std::optional<std::string> Set(std::string_view text, std::string_view rawSection, std::string_view rawKey,

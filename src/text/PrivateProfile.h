@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorenta {
 
@@ -21,6 +22,13 @@ std::optional<std::string> Get(std::string_view text, std::string_view section, 
 // section or key name is empty or holds "]" or "=", or the key name opens with "[" or ";".
 std::optional<std::string> Set(std::string_view text, std::string_view section, std::string_view key,
                                std::string_view value);
+
+// The names of the keys of the first matching section, in the order they stand (a name once).
+std::vector<std::string> Keys(std::string_view text, std::string_view section);
+
+// The profile text without the key's line (every matching line of the first matching section); the
+// text unchanged when there is no such key. Lines end in CR LF.
+std::string Remove(std::string_view text, std::string_view section, std::string_view key);
 
 }  // namespace PrivateProfile
 

@@ -21,5 +21,6 @@ int RunSurvey(CliContext& context, const Arguments& arguments);
 int RunSearch(CliContext& context, const Arguments& arguments);
 int RunRegions(CliContext& context, const Arguments& arguments);
 int RunProgrammes(CliContext& context, const Arguments& arguments);
+int RunRules(CliContext& context, const Arguments& arguments);
 
 }  // namespace sorenta::cli

@@ -31,6 +31,10 @@ constexpr std::array kCommands{
     CliCommand{"regions", "regions", "地域の番号、名前、[Ken] のキー（サイトのコード）を一覧する", RunRegions},
     CliCommand{"programmes", "programmes [--region N] [--from DATE] [--to DATE] [--channel NAME] [--format tsv|json]",
                "保存ページの番組を開始時刻順に一覧する（なければ終了状態 1）", RunProgrammes},
+    CliCommand{"rules",
+               "rules list | add TEXT [--region N] [--channel NAME] [--days 月火...] [--between HH:MM-HH:MM] | "
+               "remove N | check [--all]",
+               "キーワード通知の条件と、その新しい番組 （なければ終了状態 1）", RunRules},
 };
 
 }  // namespace
