@@ -34,7 +34,7 @@ constexpr std::array kCommands{
     CliCommand{"rules",
                "rules list | add TEXT [--region N] [--channel NAME] [--days 月火...] [--between HH:MM-HH:MM] | "
                "remove N | check [--all]",
-               "キーワード通知の条件と、その新しい番組 （なければ終了状態 1）", RunRules},
+               "キーワード通知の条件と、その新しい番組を表示する（なければ終了状態 1）", RunRules},
 };
 
 }  // namespace

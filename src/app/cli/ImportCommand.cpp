@@ -1,5 +1,6 @@
 // import: the listing import of the marked and chosen regions, as the import button runs it.
 #include "app/cli/CommandHandlers.h"
+#include "app/cli/ImportNotices.h"
 #include "app/cli/ListingRunOptions.h"
 #include "import/ImportFailureMessage.h"
 #include "import/ImportRun.h"
@@ -114,6 +115,8 @@ int RunImport(CliContext& context, const Arguments& arguments)
     }
     context.err.flush();
     context.out << SummaryLine(outcome, regions, pagesWritten, context.timer.Now() - started) << std::endl;
+    const std::string detail = run.FailureDetail().empty() ? "" : "\n" + run.FailureDetail();
+    AnnounceImportEnd(context, outcome == ImportOutcome::Failed, WithNewlines(ImportFailureMessage()) + detail);
     switch (outcome) {
     case ImportOutcome::Completed:
         return 0;
