@@ -63,7 +63,7 @@ NoticeOutcome ShowDesktopNotice(std::string_view summary, std::string_view body)
     if (error < 0)
         return {NoticeDelivery::Failed, ErrorText(error)};
 
-    sd_bus_error callError = SD_BUS_ERROR_NULL;
+    sd_bus_error callError{};
     MessageGuard reply;
     error = sd_bus_call(bus.bus, call.message, kCallTimeoutMicroseconds, &callError, &reply.message);
     if (error < 0) {
