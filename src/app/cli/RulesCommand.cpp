@@ -28,7 +28,7 @@ int ListRules(CliContext& context, const Arguments& arguments)
 std::string OptionValue(const Arguments& arguments, std::size_t& i)
 {
     if (i + 1 >= arguments.size())
-        throw UsageError(arguments[i] + " には値が必要です");
+        throw UsageError(arguments[i] + " には値を指定してください");
     return arguments[++i];
 }
 
@@ -58,7 +58,7 @@ KeywordRule ParseRule(const Arguments& arguments)
                 throw UsageError("--between は HH:MM-HH:MM です: " + value);
             std::tie(rule.fromMinute, rule.toMinute) = *range;
         } else if (argument.starts_with("--")) {
-            throw UsageError("知らないオプションです: " + argument);
+            throw UsageError("rules: 不明なオプションです: " + argument);
         } else if (haveText) {
             throw UsageError("rules add の TEXT は一つです (空白を含むなら引用符で囲んでください)");
         } else {
@@ -109,7 +109,7 @@ int CheckRulesCommand(CliContext& context, const Arguments& arguments)
     bool all = false;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         if (arguments[i] != "--all")
-            throw UsageError("知らないオプションです: " + arguments[i]);
+            throw UsageError("rules: 不明なオプションです: " + arguments[i]);
         all = true;
     }
     const RuleCheck check = CheckRules(context.programFolder, ReadKeywordRules(context.settings),
