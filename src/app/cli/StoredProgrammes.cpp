@@ -1,5 +1,8 @@
 #include "app/cli/StoredProgrammes.h"
 
+#include "model/ViewerState.h"
+#include "programmes/StoredProgrammes.h"
+
 #include <cstdio>
 
 namespace sorenta::cli {
@@ -26,9 +29,12 @@ std::string ProgrammeLine(const Programme& programme)
            '\t' + programme.pageName + "#" + std::to_string(programme.hour);
 }
 
-ProgrammeSource StoredProgrammesFrom(CliContext&)
+ProgrammeSource StoredProgrammesFrom(CliContext& context)
 {
-    return [](const std::function<void(const Programme&)>&) {};
+    const Date today = BroadcastHourAt(context.clock.Now()).day;
+    return [&context, today](const std::function<void(const Programme&)>& visit) {
+        ForEachStoredProgramme(context.programFolder, context.settings, {}, today, std::nullopt, visit);
+    };
 }
 
 }  // namespace sorenta::cli
