@@ -22,5 +22,6 @@ int RunSearch(CliContext& context, const Arguments& arguments);
 int RunRegions(CliContext& context, const Arguments& arguments);
 int RunProgrammes(CliContext& context, const Arguments& arguments);
 int RunRules(CliContext& context, const Arguments& arguments);
+int RunNow(CliContext& context, const Arguments& arguments);
 
 }  // namespace sorenta::cli

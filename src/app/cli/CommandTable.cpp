@@ -35,6 +35,8 @@ constexpr std::array kCommands{
                "rules list | add TEXT [--region N] [--channel NAME] [--days 月火...] [--between HH:MM-HH:MM] | "
                "remove N | check [--all]",
                "キーワード通知の条件と、その新しい番組を表示する（なければ終了状態 1）", RunRules},
+    CliCommand{"now", "now [--region N] [--at \"yyyy/mm/dd HH:MM\"]",
+               "各局の放送中の番組と次の番組を表示する（その日の番組表がなければ終了状態 1）", RunNow},
 };
 
 }  // namespace
