@@ -52,9 +52,9 @@ int RunNow(CliContext& context, const Arguments& arguments)
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument != "--region" && argument != "--at")
-            throw UsageError("知らない引数です: " + argument);
+            throw UsageError("now: 不明なオプションです: " + argument);
         if (i + 1 >= arguments.size())
-            throw UsageError(argument + " には値が必要です");
+            throw UsageError(argument + " には値を指定してください");
         const std::string& value = arguments[++i];
         if (argument == "--region") {
             region = ParseRegionArgument(value);
