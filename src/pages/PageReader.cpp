@@ -3,6 +3,7 @@
 #include "pages/Cp932Characters.h"
 #include "pages/NamedReferences.h"
 #include "text/CodePage932.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -39,25 +40,6 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 
 
 // Where a tag name or an attribute name ends.
 bool EndsName(char c) { return Is(c, kBlank) || c == '/' || c == '>'; }
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 // What a numeric reference stands for: zero, surrogates and numbers past Unicode are the
 // replacement character; 0x80..0x9F are read as windows-1252, as browsers do.
