@@ -1,5 +1,7 @@
 #include "app/cli/ProgrammeSource.h"
+#include "app/cli/RunCli.h"
 #include "model/SettingsKeys.h"
+#include "support/ReadCalendar.h"
 #include "support/RunProcess.h"
 #include "support/TempFolder.h"
 
@@ -222,6 +224,44 @@ TEST(XmltvCli, WritesAValidDocumentToTheOutputFileWhole)
     const CommandRun told = RunXmltv(home, {"--days", "1", "--output", file.string()}, {kToday, 12, 0}, store);
     EXPECT_EQ(told.status, 0);
     EXPECT_NE(told.err.find("6 番組"), std::string::npos) << told.err;
+}
+
+// The commands on the store an import of the sample site leaves: the XMLTV tools accept the listing
+// and a calendar library reads the events back.
+TEST(XmltvCli, ExportsTheSampleSitesStore)
+{
+    TempFolder home;
+    const ProcessResult generated =
+        RunProgram("sample-site", {"generate-store", home.path().string(), "--days", "3", "--today", "2026/12/21"});
+    ASSERT_EQ(generated.status, 0) << generated.err;
+    const auto run = [&](const std::vector<std::string>& arguments) {
+        std::vector<std::string> all{"--home", home.path().string()};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::istringstream in;
+        std::ostringstream out, err;
+        const FixedClock clock({kToday, 4, 0});  // still the broadcast day of 12/20
+        ProcessResult result;
+        result.status = cli::RunCli(all, in, out, err, clock, cli::SteadyRunTimer());
+        result.out = out.str();
+        result.err = err.str();
+        return result;
+    };
+    const std::filesystem::path listings = home / "listings.xml";
+    const ProcessResult xmltv = run({"xmltv", "--region", "8", "--region", "47", "--days", "3", "--output", listings.string()});
+    ASSERT_EQ(xmltv.status, 0) << xmltv.err;
+    EXPECT_EQ(XmltvComplaints(listings), "");
+    const std::string document = ReadFileBytes(listings);
+    EXPECT_NE(document.find("<programme start=\"20261220050000 +0900\""), std::string::npos);
+    EXPECT_NE(document.find("<programme start=\"20261222"), std::string::npos);
+
+    const std::filesystem::path calendar = home / "news.ics";
+    const ProcessResult ical = run({"ical", "おはようニュース", "--region", "8", "--alarm", "10", "--output", calendar.string()});
+    ASSERT_EQ(ical.status, 0) << ical.err;
+    const ProcessResult read = ReadCalendarBack(calendar);
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_NE(read.out.find("|おはようニュース|"), std::string::npos) << read.out;
+    EXPECT_NE(read.out.find("-1 day, 23:50:00 DISPLAY"), std::string::npos) << read.out;
+    EXPECT_NE(read.out.find("(東京)"), std::string::npos) << read.out;
 }
 
 }  // namespace

@@ -23,5 +23,7 @@ int RunRegions(CliContext& context, const Arguments& arguments);
 int RunProgrammes(CliContext& context, const Arguments& arguments);
 int RunRules(CliContext& context, const Arguments& arguments);
 int RunNow(CliContext& context, const Arguments& arguments);
+int RunXmltv(CliContext& context, const Arguments& arguments);
+int RunIcal(CliContext& context, const Arguments& arguments);
 
 }  // namespace sorenta::cli

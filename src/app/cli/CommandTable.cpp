@@ -37,6 +37,10 @@ constexpr std::array kCommands{
                "キーワード通知の条件と、その新しい番組を表示する（なければ終了状態 1）", RunRules},
     CliCommand{"now", "now [--region N] [--at \"yyyy/mm/dd HH:MM\"]",
                "各局の放送中の番組と次の番組を表示する（その日の番組表がなければ終了状態 1）", RunNow},
+    CliCommand{"xmltv", "xmltv [--days N] [--offset N] [--region N]... [--output FILE] [--quiet]",
+               "保存した番組を XMLTV で書き出す（グラバーとして動く。なければ終了状態 1）", RunXmltv},
+    CliCommand{"ical", "ical TEXT [--region N] [--from DATE] [--to DATE] [--alarm MINUTES] [--output FILE]",
+               "題名か説明に TEXT を含む番組を iCalendar で書き出す（なければ終了状態 1）", RunIcal},
 };
 
 }  // namespace

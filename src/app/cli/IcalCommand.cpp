@@ -1,6 +1,7 @@
 // ical: the stored programmes whose title or description holds a text, as an iCalendar file.
 #include "app/cli/ArgumentParsers.h"
 #include "app/cli/BoundedNumber.h"
+#include "app/cli/CommandHandlers.h"
 #include "app/cli/OutputFile.h"
 #include "app/cli/ProgrammeSource.h"
 #include "model/SearchText.h"
@@ -110,6 +111,11 @@ int RunIcalFrom(CliContext& context, const Arguments& arguments, const Programme
     if (output)
         context.err << "ical: " << found.size() << " 番組を " << *output << " に書きました\n";
     return 0;
+}
+
+int RunIcal(CliContext& context, const Arguments& arguments)
+{
+    return RunIcalFrom(context, arguments, StoredProgrammeSource(context));
 }
 
 }  // namespace sorenta::cli

@@ -23,8 +23,11 @@ using ProgrammeSource = std::function<StoredProgrammesSummary(
     const std::vector<RegionIndex>& regions, const std::optional<Date>& from, const std::optional<Date>& to,
     const std::function<void(const Programme&)>& onProgramme)>;
 
-// The XMLTV grabber and the calendar export on the programmes of a source: the commands xmltv and
-// ical, once the stored pages' programmes are such a source.
+// The programmes of the stored pages of the context's program folder.
+ProgrammeSource StoredProgrammeSource(const CliContext& context);
+
+// The XMLTV grabber and the calendar export on the programmes of a source (the commands xmltv and
+// ical give them the stored pages).
 int RunXmltvFrom(CliContext& context, const Arguments& arguments, const ProgrammeSource& source);
 int RunIcalFrom(CliContext& context, const Arguments& arguments, const ProgrammeSource& source);
 

@@ -1,6 +1,7 @@
 // xmltv: the stored programmes as an XMLTV document, the command behaving as an XMLTV grabber.
 #include "app/cli/ArgumentParsers.h"
 #include "app/cli/BoundedNumber.h"
+#include "app/cli/CommandHandlers.h"
 #include "app/cli/OutputFile.h"
 #include "app/cli/ProgrammeSource.h"
 #include "model/Region.h"
@@ -123,6 +124,11 @@ int RunXmltvFrom(CliContext& context, const Arguments& arguments, const Programm
         context.err << "xmltv: " << regions.size() << " 地域、" << first.ToText() << "〜" << last.ToText() << " の "
                     << count << " 番組を書きました\n";
     return 0;
+}
+
+int RunXmltv(CliContext& context, const Arguments& arguments)
+{
+    return RunXmltvFrom(context, arguments, StoredProgrammeSource(context));
 }
 
 }  // namespace sorenta::cli
