@@ -160,16 +160,27 @@ void frmSearch::StartSearch()
                 });
             batch.clear();
         };
-        const StoreSearchSummary summary = SearchStore(
-            html, request,
-            [&](const SearchHit& hit) {
-                if (!batch.empty() && (batch.back().date != hit.date || batch.size() >= kBatchSize))
-                    flush();
-                batch.push_back(hit);
-                if (++found >= kMaxHits)
-                    run->cancel = true;
-            },
-            run->cancel);
+        StoreSearchSummary summary;
+        try {
+            summary = SearchStore(
+                html, request,
+                [&](const SearchHit& hit) {
+                    if (!batch.empty() && (batch.back().date != hit.date || batch.size() >= kBatchSize))
+                        flush();
+                    batch.push_back(hit);
+                    if (++found >= kMaxHits)
+                        run->cancel = true;
+                },
+                run->cancel);
+        } catch (...) {
+            // The hits found before stay listed; the window no longer shows the search as running.
+            flush();
+            run->Deliver([run, error = AsyncTask::FailureText(std::current_exception())] {
+                if (run->window != nullptr)
+                    run->window->Fail(run, error);
+            });
+            return;
+        }
         flush();
         run->Deliver([run, summary] {
             if (run->window != nullptr)
@@ -214,6 +225,14 @@ void frmSearch::Finish(const std::shared_ptr<Run>& run, StoreSearchSummary summa
     if (summary.pagesSkipped > 0)
         text += QStringLiteral("（読めなかったページ %1 件）").arg(summary.pagesSkipped);
     statusLabel_->setText(text);
+}
+
+void frmSearch::Fail(const std::shared_ptr<Run>& run, const std::string& error)
+{
+    if (run != run_)
+        return;
+    run_.reset();
+    statusLabel_->setText(QStringLiteral("検索を続けられませんでした（%1）").arg(ToQt(error)));
 }
 
 void frmSearch::ChooseHit()

@@ -52,6 +52,7 @@ private:
     void StopSearch();
     void AddHits(const std::shared_ptr<Run>& run, std::vector<SearchHit> hits);
     void Finish(const std::shared_ptr<Run>& run, StoreSearchSummary summary);
+    void Fail(const std::shared_ptr<Run>& run, const std::string& error);
     void ChooseHit();
     void SaveChoices();
 

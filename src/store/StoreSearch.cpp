@@ -7,10 +7,10 @@
 #include "pages/PageReader.h"
 #include "text/CodePage932.h"
 #include "text/Utf8.h"
+#include "threads/ParallelFor.h"
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 namespace sorenta {
 
@@ -536,6 +536,15 @@ std::vector<StoredPageEntry> ListDatedPages(const std::filesystem::path& htmlFol
 StoreSearchSummary SearchStore(const std::filesystem::path& htmlFolder, const StoreSearchRequest& request,
                                const std::function<void(const SearchHit&)>& onHit, const std::atomic<bool>& cancel)
 {
+    return SearchStore(htmlFolder, request, onHit, cancel, [](const std::filesystem::path& page, std::string& bytes) {
+        return ReadStableFile(page, kMaxPageBytes, bytes);
+    });
+}
+
+StoreSearchSummary SearchStore(const std::filesystem::path& htmlFolder, const StoreSearchRequest& request,
+                               const std::function<void(const SearchHit&)>& onHit, const std::atomic<bool>& cancel,
+                               const ReadStoredPage& readPage)
+{
     StoreSearchSummary summary;
     if (!IsValidUtf8(request.text))
         return summary;
@@ -551,7 +560,8 @@ StoreSearchSummary SearchStore(const std::filesystem::path& htmlFolder, const St
             || (request.to && page.date > *request.to);
     });
 
-    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
+    // One page buffer for each worker thread, whose capacity the following dates reuse.
+    std::vector<std::string> buffers(kMaxWorkers);
     for (std::size_t first = 0; first < pages.size() && !cancel;) {
         std::size_t last = first;
         while (last < pages.size() && pages[last].date == pages[first].date)
@@ -559,23 +569,17 @@ StoreSearchSummary SearchStore(const std::filesystem::path& htmlFolder, const St
 
         // The pages of one date, shared among the workers; the hits are put in order afterwards.
         std::vector<PageResult> results(last - first);
-        std::atomic<std::size_t> next{first};
         HitBudget budget;
-        auto work = [&] {
-            std::string bytes;
-            for (std::size_t i = next++; i < last && !cancel; i = next++) {
-                PageResult& result = results[i - first];
-                result.read = ReadStableFile(htmlFolder / pages[i].name, kMaxPageBytes, bytes);
-                if (result.read)
-                    result.hits = SearchPage(bytes, query, firstForms, budget, &cancel);
-            }
-        };
-        {
-            std::vector<std::jthread> helpers;
-            for (unsigned k = 1; k < workers && k < last - first; ++k)
-                helpers.emplace_back(work);
-            work();
-        }
+        threads::ParallelFor(last - first, threads::ThreadsFor(last - first, kMaxWorkers), [&](std::size_t i, unsigned worker) {
+            if (cancel)
+                return;
+            const StoredPageEntry& page = pages[first + i];
+            std::string& bytes = buffers[worker];
+            PageResult& result = results[i];
+            result.read = readPage(htmlFolder / page.name, bytes);
+            if (result.read)
+                result.hits = SearchPage(bytes, query, firstForms, budget, &cancel);
+        });
         if (cancel)
             break;
 

@@ -87,7 +87,17 @@ inline constexpr std::size_t kMaxHeldHitBytes = 16 * 1024 * 1024;
 // Searches the stored pages of the html folder and hands every hit to onHit, on the calling thread, in
 // date, hour and region order; the hits of one date arrive as soon as that date's pages are searched.
 // Setting `cancel` stops the search within the page at hand. A query of blanks alone finds nothing.
+// What reading or searching a page throws ends the search: it is rethrown here once every worker has
+// stopped, after the hits of the dates before.
 StoreSearchSummary SearchStore(const std::filesystem::path& htmlFolder, const StoreSearchRequest& request,
                                const std::function<void(const SearchHit&)>& onHit, const std::atomic<bool>& cancel);
+
+// Reads the stored page at `page` whole into `bytes` (whose capacity is reused); false when it cannot
+// be read whole, and the page is then skipped.
+using ReadStoredPage = std::function<bool(const std::filesystem::path& page, std::string& bytes)>;
+// As above, with the pages read by readPage (called on the worker threads) in place of the files.
+StoreSearchSummary SearchStore(const std::filesystem::path& htmlFolder, const StoreSearchRequest& request,
+                               const std::function<void(const SearchHit&)>& onHit, const std::atomic<bool>& cancel,
+                               const ReadStoredPage& readPage);
 
 }  // namespace sorenta

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 
 namespace sorenta {
 namespace {
@@ -329,6 +330,32 @@ TEST_F(StoreSearchFolder, TheHitsHeldForOneDateHaveABoundAndThoseLeftOutAreCount
     // The next date has room again.
     ASSERT_FALSE(hits.empty());
     EXPECT_EQ(hits.back().region, 9);
+}
+
+// What a worker throws while it reads or searches a page ends the search on the caller's thread, once
+// the workers have stopped: the hits of the dates before have been handed on, none of that date or later.
+TEST_F(StoreSearchFolder, APageThatFailsOnAWorkerFailsTheSearch)
+{
+    for (int day = 1; day <= 3; ++day)
+        for (const RegionIndex region : {RegionIndex{8}, RegionIndex{13}, RegionIndex{25}})
+            Store(region, Date{2026, 12, day}, Row(5, "ドラマ"));
+    const std::string failing = LocalPageName(0, 13, Date{2026, 12, 2});
+    std::vector<SearchHit> hits;
+    try {
+        SearchStore(
+            HtmlFolder(home.path()), {"ドラマ", 0, {}, {}}, [&](const SearchHit& hit) { hits.push_back(hit); }, cancel,
+            [&](const std::filesystem::path& page, std::string& bytes) {
+                if (page.filename() == failing)
+                    throw std::runtime_error("no memory for " + failing);
+                return ReadStableFile(page, 1 << 20, bytes);
+            });
+        FAIL() << "the search did not fail";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(error.what(), "no memory for " + failing);
+    }
+    ASSERT_EQ(hits.size(), 3u);
+    for (const SearchHit& hit : hits)
+        EXPECT_EQ(hit.date, (Date{2026, 12, 1}));
 }
 
 TEST_F(StoreSearchFolder, TextThatIsNoUtf8FindsNothing)
