@@ -5,6 +5,7 @@
 #include "import/RewriteSlotPage.h"
 #include "import/SiteSurvey.h"
 #include "model/ListingStore.h"
+#include "model/SettingsKeys.h"
 #include "model/SiteAddress.h"
 #include "files/FileSystem.h"
 #include "support/RunCliInProcess.h"
@@ -45,7 +46,7 @@ private:
 
 class ImportCliTest : public ::testing::Test {
 protected:
-    void SetUp() override { settings.WriteIniString("Site", "listings", site.Root()); }
+    void SetUp() override { WriteSetting(settings, SettingKey::ListingsSite, site.Root()); }
 
     void OfferDay(const Date& day)
     {
@@ -74,7 +75,7 @@ TEST_F(ImportCliTest, ImportFillsTheStoreAndPrintsTheCaptions)
 {
     OfferDay(kToday);
     site.Set("/images/ch/nhk.gif", MakeImage("nhk"));
-    settings.WriteIniString("Past", "place", "8");  // the chosen region, as the program saved it
+    WriteSetting(settings, SettingKey::ChosenRegion, "8");  // the chosen region, as the program saved it
 
     const ProcessResult result = Cli({"import", "--today", "2026/12/30"}, SteppingTimer(std::chrono::milliseconds(65'400)));
     EXPECT_EQ(result.status, 0) << result.err;
@@ -99,7 +100,7 @@ TEST_F(ImportCliTest, ImportFillsTheStoreAndPrintsTheCaptions)
 TEST_F(ImportCliTest, ImportRefusesWithoutARegion)
 {
     for (const char* place : {"0", "48", "-3"}) {
-        settings.WriteIniString("Past", "place", place);
+        WriteSetting(settings, SettingKey::ChosenRegion, place);
         const ProcessResult result = Cli({"import"});
         EXPECT_EQ(result.status, 1) << place;
         EXPECT_EQ(result.err, "まず地域を指定してください\n") << place;
@@ -112,10 +113,10 @@ TEST_F(ImportCliTest, ImportRefusesWithoutARegion)
 TEST_F(ImportCliTest, TheSummaryLineNamesHowTheRunEndedItsRegionsPagesAndTime)
 {
     const testing::RefusingPort refusing;
-    settings.WriteIniString("Site", "listings", refusing.Root());
-    settings.WriteIniString("Ken", "tokyo", "True");
-    settings.WriteIniString("Ken", "nawa", "True");
-    settings.WriteIniString("Ken", "osaka", "False");
+    WriteSetting(settings, SettingKey::ListingsSite, refusing.Root());
+    WriteRegionMarked(settings, kTokyo, true);
+    WriteRegionMarked(settings, 47, true);  // 沖縄
+    WriteRegionMarked(settings, 25, false);  // 大阪
     struct Case {
         std::chrono::milliseconds taken;
         const char* time;
@@ -132,7 +133,7 @@ TEST_F(ImportCliTest, TheSummaryLineNamesHowTheRunEndedItsRegionsPagesAndTime)
 TEST_F(ImportCliTest, FailedImportPrintsTheFailureMessage)
 {
     const testing::RefusingPort refusing;
-    settings.WriteIniString("Site", "listings", refusing.Root());
+    WriteSetting(settings, SettingKey::ListingsSite, refusing.Root());
     const ProcessResult result = Cli({"import", "--region", "8", "--today", "2026/12/30"});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("通信状態に問題がある可能性があります。\nこれまでに保存したページはそのまま残っています。\n"
@@ -292,7 +293,7 @@ TEST_F(ImportCliTest, ASecondCtrlCEndsTheRunAtOnceAndLeavesNoHalfWrittenFile)
     OfferDay(yesterday);
     site.Set(SitePageAddress(settings, kTokyo, yesterday, 13).substr(site.Root().size()),
              testing::TestPage{200, MakeSlotPage(13, {}), testing::Fault::Trickle});
-    settings.WriteIniString("Past", "check3", "0");
+    WriteSetting(settings, SettingKey::KeepStoredDays, "0");
     WriteFileBytes(PagePath(yesterday), "earlier page");
     RunningCli cli({"--home", home.path().string(), "import", "--region", "8", "--today", "2026/12/30"});
     ASSERT_TRUE(cli.WaitFor("2026/12/29-5を編集中\n")) << cli.Err();
@@ -333,7 +334,7 @@ protected:
             TempFolder folder;
             const SettingsFile settings(SettingsFilePath(folder.path()));
             SampleSite site({"--today", kToday.ToText()});
-            settings.WriteIniString("Site", "listings", site.RootAddress());
+            WriteSetting(settings, SettingKey::ListingsSite, site.RootAddress());
             const FixedClock clock{kToday, 12};
             ImportRun run(folder.path(), settings, clock, [](const std::string&) {});
             EXPECT_EQ(run.Run(kTokyo), ImportOutcome::Completed) << run.FailureDetail();
@@ -348,7 +349,7 @@ protected:
 
 TEST_F(BundledSiteImportTest, TheTimersCommandImportsFromTheBundledSiteWithTheDefaultSettings)
 {
-    settings.WriteIniString("Past", "place", "8");
+    WriteSetting(settings, SettingKey::ChosenRegion, "8");
     for (const char* command : {"import", "survey"}) {
         const ProcessResult result = RunProgram("getsorenta-cli", {"--home", home.path().string(), command, "--today", kToday.ToText()});
         EXPECT_EQ(result.status, 0) << command << ": " << result.err;
@@ -367,7 +368,7 @@ TEST_F(BundledSiteImportTest, AForeignListenerOnTheBundledAddressIsNeverAsked)
     // Something else holds the port of the address that names the bundled site.
     testing::TestSite foreign;
     foreign.Set("/", "<html>not the sample site</html>");
-    settings.WriteIniString("Site", "listings", foreign.Root() + "/");
+    WriteSetting(settings, SettingKey::ListingsSite, foreign.Root() + "/");
     std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;

@@ -32,7 +32,7 @@ constexpr RegionIndex kGunma = 14;
 
 class ImportTest : public ::testing::Test {
 protected:
-    void SetUp() override { settings.WriteIniString("Site", "listings", site.Root()); }
+    void SetUp() override { WriteSetting(settings, SettingKey::ListingsSite, site.Root()); }
 
     // The path of a slot page on the site, as the import asks for it.
     std::string SlotPath(RegionIndex region, const Date& day, int hour) const
@@ -150,8 +150,8 @@ TEST_F(ImportTest, DayRangeFollowsCheck1)
     for (const Case& c : {Case{"1", -1, 27}, Case{"0", -10, 36}, Case{"2", -10, 36}}) {
         SCOPED_TRACE(c.check1);
         TestSite fresh;
-        settings.WriteIniString("Site", "listings", fresh.Root());
-        settings.WriteIniString("Past", "check1", c.check1);
+        WriteSetting(settings, SettingKey::ListingsSite, fresh.Root());
+        WriteSetting(settings, SettingKey::SkipBeforeYesterday, c.check1);
         captions.clear();
         ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
         std::vector<std::string> expected;
@@ -173,7 +173,7 @@ TEST_F(ImportTest, DayRangeFollowsCheck1)
 
 TEST_F(ImportTest, Check8AsksForTheOtherFormOfTheSlotPages)
 {
-    settings.WriteIniString("Past", "check8", "1");
+    WriteSetting(settings, SettingKey::IepgAddress, "1");
     const std::string expected = OfferDay(kTokyo, today);
     ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
     EXPECT_EQ(ReadFileBytes(PagePath(kTokyo, today)), expected);
@@ -189,8 +189,8 @@ TEST_F(ImportTest, Check3KeepsAStoredDayWithoutAnyRequest)
     for (const char* check3 : {"1", "0"}) {
         SCOPED_TRACE(check3);
         TestSite fresh;
-        settings.WriteIniString("Site", "listings", fresh.Root());
-        settings.WriteIniString("Past", "check3", check3);
+        WriteSetting(settings, SettingKey::ListingsSite, fresh.Root());
+        WriteSetting(settings, SettingKey::KeepStoredDays, check3);
         std::string expected;
         for (std::size_t i = 0; i < SlotStartHours.size(); ++i) {
             const std::string page = MakeSlotPage(SlotStartHours[i], {});
@@ -223,11 +223,11 @@ TEST_F(ImportTest, Check3IsReadAgainForEveryDay)
     const std::string expectedToday = OfferDay(kTokyo, today);
     WriteFileBytes(PagePath(kTokyo, yesterday), "kept");
     WriteFileBytes(PagePath(kTokyo, today), "replaced");
-    settings.WriteIniString("Past", "check3", "1");
+    WriteSetting(settings, SettingKey::KeepStoredDays, "1");
     // Turned off while the run is already under way: from today on, stored days are imported again.
     onCaption = [&](ImportRun&, const std::string& caption) {
         if (caption == SurveyingCaption(kTokyo, today))
-            settings.WriteIniString("Past", "check3", "0");
+            WriteSetting(settings, SettingKey::KeepStoredDays, "0");
     };
 
     ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
@@ -267,8 +267,8 @@ TEST_F(ImportTest, ProbeOfExactly20000BytesIsOffered)
     for (const std::size_t length : {std::size_t{20000}, std::size_t{19999}}) {
         SCOPED_TRACE(length);
         TestSite fresh;
-        settings.WriteIniString("Site", "listings", fresh.Root());
-        settings.WriteIniString("Past", "check3", "0");
+        WriteSetting(settings, SettingKey::ListingsSite, fresh.Root());
+        WriteSetting(settings, SettingKey::KeepStoredDays, "0");
         const std::string probe = MakeSlotPage(5, {}, length);
         ASSERT_EQ(probe.size(), length);
         fresh.Set(SitePageAddress(settings, kTokyo, today, 5).substr(fresh.Root().size()), probe);
@@ -313,10 +313,11 @@ TEST_F(ImportTest, ImageListFollowsTheListRules)
 
 TEST_F(ImportTest, RunCoversTheMarkedRegionsAndTheChosenOneOnceInIndexOrder)
 {
-    settings.WriteIniString("Ken", "tochigi", "True");
-    settings.WriteIniString("Ken", "tokyo", "True");
-    settings.WriteIniString("Ken", "gunma", "true");
-    settings.WriteIniString("Ken", "saitama", "False");
+    WriteRegionMarked(settings, kTochigi, true);
+    WriteRegionMarked(settings, kTokyo, true);
+    // A hand-edited mark: the program itself writes only "True" and "False".
+    settings.WriteIniString(kRegionMarksSection, RegionAt(kGunma).SiteCode, "true");
+    WriteRegionMarked(settings, 10, false);  // 埼玉
     ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
     // The regions' requests go side by side at the change of region; the captions give the order.
     std::vector<std::string> regions;
@@ -334,9 +335,9 @@ TEST_F(ImportTest, RunCoversTheMarkedRegionsAndTheChosenOneOnceInIndexOrder)
 
     // Not marked at all: the chosen region alone.
     TestSite fresh;
-    settings.WriteIniString("Site", "listings", fresh.Root());
-    settings.WriteIniString("Ken", "tochigi", "False");
-    settings.WriteIniString("Ken", "tokyo", "False");
+    WriteSetting(settings, SettingKey::ListingsSite, fresh.Root());
+    WriteRegionMarked(settings, kTochigi, false);
+    WriteRegionMarked(settings, kTokyo, false);
     ASSERT_EQ(Import(kKanagawa), ImportOutcome::Completed) << failureDetail;
     EXPECT_EQ(fresh.Paths().size(), 27u);
     const std::vector<std::string> paths = fresh.Paths();
@@ -349,8 +350,8 @@ TEST_F(ImportTest, ProgressCountsTheDaysTheSiteOffers)
 {
     // Of the 27 days of each of two regions the site offers three of Tokyo's and two of Tochigi's; a
     // stored day of Tokyo is kept and fetched not at all.
-    settings.WriteIniString("Ken", "tochigi", "True");
-    settings.WriteIniString("Past", "check3", "1");
+    WriteRegionMarked(settings, kTochigi, true);
+    WriteSetting(settings, SettingKey::KeepStoredDays, "1");
     for (int offset : {0, 1, 2})
         OfferDay(kTokyo, today.AddDays(offset));
     OfferDay(kTokyo, today.AddDays(3));
@@ -406,8 +407,8 @@ TEST_F(ImportTest, ProgressSaysWhenTheSiteKeepsTheRunWaiting)
 TEST_F(ImportTest, StopDuringADayCompletesThatDay)
 {
     const Date yesterday = today.AddDays(-1);
-    settings.WriteIniString("Ken", "kanagawa", "True");
-    settings.WriteIniString("Ken", "tochigi", "True");
+    WriteRegionMarked(settings, kKanagawa, true);
+    WriteRegionMarked(settings, kTochigi, true);
     const std::string expected = OfferDay(kTokyo, yesterday, {{}, {}, {"images/ch/nhk.gif"}, {}, {}, {}});
     OfferDay(kTokyo, today);
     site.Set("/images/ch/nhk.gif", MakeImage("nhk"));
@@ -437,14 +438,14 @@ TEST_F(ImportTest, StopDuringATrickleAbortsTheDayAfterTheGrace)
         bool abort;  // RequestAbort instead of RequestStop
     };
     const Date yesterday = today.AddDays(-1);
-    settings.WriteIniString("Past", "check3", "0");
-    settings.WriteIniString("Ken", "kanagawa", "True");
+    WriteSetting(settings, SettingKey::KeepStoredDays, "0");
+    WriteRegionMarked(settings, kKanagawa, true);
     httpOptions.stopGrace = std::chrono::milliseconds(300);
     for (const Case& c : {Case{"slot, stop", false, false}, Case{"image, stop", true, false},
                           Case{"slot, abort", false, true}}) {
         SCOPED_TRACE(c.name);
         TestSite fresh;
-        settings.WriteIniString("Site", "listings", fresh.Root());
+        WriteSetting(settings, SettingKey::ListingsSite, fresh.Root());
         for (int hour : SlotStartHours)
             fresh.Set(SitePageAddress(settings, kTokyo, yesterday, hour).substr(fresh.Root().size()),
                       MakeSlotPage(hour, {"images/ch/nhk.gif"}));
@@ -480,7 +481,7 @@ TEST_F(ImportTest, StopDuringATrickleAbortsTheDayAfterTheGrace)
 TEST_F(ImportTest, StopWhileLaterDaysAreInFlightWritesNothingAfterTheCurrentDay)
 {
     const Date yesterday = today.AddDays(-1);
-    settings.WriteIniString("Ken", "tochigi", "True");
+    WriteRegionMarked(settings, kTochigi, true);
     const std::string expected = OfferDay(kTokyo, yesterday, {{"images/y.gif"}});
     for (int offset = 0; offset <= 3; ++offset)
         OfferDay(kTokyo, today.AddDays(offset), {{"images/later.gif"}});
@@ -526,7 +527,7 @@ TEST_F(ImportTest, AFailureOfAProbeFetchedAheadCountsAtItsTurn)
 // are exactly those of the first region's days, then the second's.
 TEST_F(ImportTest, CaptionsOfTwoRegionsNeverInterleave)
 {
-    settings.WriteIniString("Ken", "tochigi", "True");
+    WriteRegionMarked(settings, kTochigi, true);
     std::vector<std::string> expected;
     for (const RegionIndex region : {kTokyo, kTochigi}) {
         for (int offset = -1; offset <= 25; ++offset) {
@@ -582,12 +583,12 @@ TEST_F(ImportTest, FailureEndsTheRunAndKeepsTheEarlierPageAndImages)
     };
     // A trickle passes the low-speed limit; the deadline of every transfer ends it.
     httpOptions.transferTimeout = std::chrono::milliseconds(1500);
-    settings.WriteIniString("Past", "check3", "0");
-    settings.WriteIniString("Ken", "kanagawa", "True");
+    WriteSetting(settings, SettingKey::KeepStoredDays, "0");
+    WriteRegionMarked(settings, kKanagawa, true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestSite fresh;
-        settings.WriteIniString("Site", "listings", fresh.Root());
+        WriteSetting(settings, SettingKey::ListingsSite, fresh.Root());
         const std::string root = fresh.Root();
         for (int hour : SlotStartHours)
             fresh.Set(SitePageAddress(settings, kTokyo, today, hour).substr(root.size()),
@@ -617,7 +618,7 @@ TEST_F(ImportTest, FailureEndsTheRunAndKeepsTheEarlierPageAndImages)
 TEST_F(ImportTest, NoConnectionFailsTheRun)
 {
     const testing::RefusingPort refusing;
-    settings.WriteIniString("Site", "listings", refusing.Root());
+    WriteSetting(settings, SettingKey::ListingsSite, refusing.Root());
     EXPECT_EQ(Import(kTokyo), ImportOutcome::Failed);
     EXPECT_TRUE(std::filesystem::is_empty(HtmlFolder(home.path())));
     EXPECT_EQ(captions, (std::vector<std::string>{SurveyingCaption(kTokyo, today.AddDays(-1))}));
@@ -627,7 +628,7 @@ TEST_F(ImportTest, AddressesThatAreNotWebAddressesAreNotAskedFor)
 {
     OfferDay(kTokyo, today);
     // The scheme is compared exactly: with the root in capitals every probe has length 0.
-    settings.WriteIniString("Site", "listings", "HTTP" + site.Root().substr(4));
+    WriteSetting(settings, SettingKey::ListingsSite, "HTTP" + site.Root().substr(4));
     ASSERT_EQ(Import(kTokyo), ImportOutcome::Completed) << failureDetail;
     EXPECT_EQ(captions.size(), 27u);
     EXPECT_TRUE(site.Paths().empty());

@@ -5,6 +5,7 @@
 #include "import/RewriteSlotPage.h"
 #include "import/SiteSurvey.h"
 #include "model/ListingStore.h"
+#include "model/SettingsKeys.h"
 #include "model/SiteAddress.h"
 #include "files/FileSystem.h"
 #include "support/RunCliInProcess.h"
@@ -26,7 +27,7 @@ const std::string kTodayText = kToday.ToText();
 
 class ImportEndToEndTest : public ::testing::Test {
 protected:
-    void UseSite(const SampleSite& site) { settings.WriteIniString("Site", "listings", site.RootAddress()); }
+    void UseSite(const SampleSite& site) { WriteSetting(settings, SettingKey::ListingsSite, site.RootAddress()); }
 
     // stopAt: the caption on which the run is asked to stop.
     ImportOutcome Import(const std::string& stopAt = {})
@@ -120,7 +121,7 @@ TEST_F(ImportEndToEndTest, Check1ChoosesTheFirstDayAndCheck3KeepsStoredDays)
         SCOPED_TRACE(c.check1);
         SampleSite site({"--today", kTodayText, "--from", "100", "--to", "100"});
         UseSite(site);
-        settings.WriteIniString("Past", "check1", c.check1);
+        WriteSetting(settings, SettingKey::SkipBeforeYesterday, c.check1);
         ASSERT_EQ(Import(), ImportOutcome::Completed) << failureDetail;
         // The probes go out side by side: one for every day of the range.
         const std::vector<std::string> log = site.LogLines();
@@ -129,7 +130,7 @@ TEST_F(ImportEndToEndTest, Check1ChoosesTheFirstDayAndCheck3KeepsStoredDays)
             EXPECT_EQ(std::count(log.begin(), log.end(), SitePageAddress(settings, kTokyo, kToday.AddDays(offset), 5).substr(site.RootAddress().size())), 1)
                 << offset;
     }
-    settings.WriteIniString("Past", "check1", "1");
+    WriteSetting(settings, SettingKey::SkipBeforeYesterday, "1");
 
     // A second run with "check3" at 1 asks nothing about a stored day; at 0 it imports it again.
     SampleSite site({"--today", kTodayText, "--from", "0", "--to", "1"});
@@ -143,7 +144,7 @@ TEST_F(ImportEndToEndTest, Check1ChoosesTheFirstDayAndCheck3KeepsStoredDays)
     EXPECT_EQ(CountStartingWith(second, DayPrefix(kToday)), 0u);
     EXPECT_EQ(CountStartingWith(second, DayPrefix(kToday.AddDays(1))), 0u);
 
-    settings.WriteIniString("Past", "check3", "0");
+    WriteSetting(settings, SettingKey::KeepStoredDays, "0");
     WriteFileBytes(PagePath(kToday), "old");
     ASSERT_EQ(Import(), ImportOutcome::Completed) << failureDetail;
     EXPECT_TRUE(ReadFileBytes(PagePath(kToday)).ends_with(kPageTrailer));
@@ -169,8 +170,8 @@ TEST_F(ImportEndToEndTest, FaultsEndTheRunAndKeepTheEarlierPageAndImages)
         const char* fault;
         const char* after;
     };
-    settings.WriteIniString("Past", "check3", "0");
-    settings.WriteIniString("Ken", "kanagawa", "True");
+    WriteSetting(settings, SettingKey::KeepStoredDays, "0");
+    WriteRegionMarked(settings, 9, true);  // 神奈川
     const Date yesterday = kToday.AddDays(-1);
     for (const Case& c : {Case{"refuse", "0"}, Case{"refuse", "3"}, Case{"reset", "0"}, Case{"reset", "4"},
                           Case{"stall", "2"}, Case{"http500", "0"}, Case{"http500", "6"}}) {

@@ -1,5 +1,6 @@
 #include "ImportTestSite.h"
 #include "model/SettingsFile.h"
+#include "model/SettingsKeys.h"
 #include "support/PrivateSessionBus.h"
 #include "support/RunCliInProcess.h"
 
@@ -37,7 +38,7 @@ protected:
 TEST_F(ImportNoticeTest, AFailedImportIsShownOnTheDesktop)
 {
     const testing::RefusingPort refusing;
-    settings.WriteIniString("Site", "listings", refusing.Root());
+    WriteSetting(settings, SettingKey::ListingsSite, refusing.Root());
     const ProcessResult result = Cli({"import", "--region", "8", "--today", "2026/12/30"});
     EXPECT_EQ(result.status, 1);
     const auto notices = server.Notices();

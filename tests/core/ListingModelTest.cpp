@@ -1,5 +1,6 @@
 #include "model/ListingStore.h"
 #include "model/Region.h"
+#include "model/SettingsKeys.h"
 #include "model/SiteAddress.h"
 #include "support/TempFolder.h"
 
@@ -53,12 +54,12 @@ TEST_F(ListingModelTest, SitePageAddress)
     EXPECT_EQ(SitePageAddress(settings, 47, {2004, 2, 1}, 25), root + "/tables/0201/GBS/nawa/25.html");
     EXPECT_EQ(SitePageAddress(settings, 0, {2004, 2, 1}, 9), root + "/tables/0201/GBS//09.html");
 
-    ASSERT_TRUE(settings.WriteIniString("Past", "check8", "1"));
+    ASSERT_TRUE(WriteSetting(settings, SettingKey::IepgAddress, "1"));
     EXPECT_EQ(SitePageAddress(settings, 8, {2003, 11, 13}, 5), root + "/tables/1113/GBS/tokyo/05i.html");
-    ASSERT_TRUE(settings.WriteIniString("Past", "check8", "2"));
+    ASSERT_TRUE(WriteSetting(settings, SettingKey::IepgAddress, "2"));
     EXPECT_EQ(SitePageAddress(settings, 8, {2003, 11, 13}, 5), root + "/tables/1113/GBS/tokyo/05.html");
 
-    ASSERT_TRUE(settings.WriteIniString("Site", "listings", "https://tv.example.jp:8443"));
+    ASSERT_TRUE(WriteSetting(settings, SettingKey::ListingsSite, "https://tv.example.jp:8443"));
     EXPECT_EQ(SitePageAddress(settings, 1, {2004, 3, 9}, 13), "https://tv.example.jp:8443/tables/0309/GBS/hokk/13.html");
 }
 
@@ -74,12 +75,12 @@ TEST_F(ListingModelTest, SiteRootsLoseTrailingSlashes)
     };
     for (const auto& [stored, root] : cases) {
         SCOPED_TRACE(stored);
-        ASSERT_TRUE(settings.WriteIniString("Site", "listings", stored));
-        ASSERT_TRUE(settings.WriteIniString("Site", "weather", stored));
+        ASSERT_TRUE(WriteSetting(settings, SettingKey::ListingsSite, stored));
+        ASSERT_TRUE(WriteSetting(settings, SettingKey::WeatherSite, stored));
         EXPECT_EQ(ListingsSiteRoot(settings), root);
         EXPECT_EQ(WeatherSiteRoot(settings), root);
     }
-    ASSERT_TRUE(settings.WriteIniString("Site", "listings", "http://tv.test/"));
+    ASSERT_TRUE(WriteSetting(settings, SettingKey::ListingsSite, "http://tv.test/"));
     EXPECT_EQ(SitePageAddress(settings, 8, {2003, 11, 13}, 5), "http://tv.test/tables/1113/GBS/tokyo/05.html");
 }
 

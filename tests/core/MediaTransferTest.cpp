@@ -1,6 +1,7 @@
 #include "model/ListingStore.h"
 #include "lzh/Unlha.h"
 #include "lzh/LhaReader.h"
+#include "model/SettingsKeys.h"
 #include "store/MediaPaths.h"
 #include "store/MediaExport.h"
 #include "store/MediaImport.h"
@@ -91,7 +92,7 @@ protected:
         WriteFileBytes(ImageFolder(home) / "ji.gif", "GIF89a mark");
     }
 
-    void Compressed(const SettingsFile& file) { ASSERT_TRUE(file.WriteIniString("Past", "check6", "1")); }
+    void Compressed(const SettingsFile& file) { ASSERT_TRUE(WriteSetting(file, SettingKey::CompressTransfer, "1")); }
 
     std::string Usb(const std::string& rest = "") const { return usb.string() + rest; }
 };
@@ -309,7 +310,7 @@ TEST_F(MediaTransferTest, CancelAndFailedChecksLeaveTheRememberedFolders)
     const RememberedFolders before = folders;
     for (int compressed : {0, 1}) {
         SCOPED_TRACE(compressed);
-        ASSERT_TRUE(settings.WriteIniString("Past", "check6", std::to_string(compressed)));
+        ASSERT_TRUE(WriteSetting(settings, SettingKey::CompressTransfer, std::to_string(compressed)));
         ui = ScriptedTransferUi{};
         EXPECT_EQ(ExportToMedia(home, settings, folders, ui), MediaTransferOutcome::Cancelled);
         EXPECT_EQ(ImportFromMedia(home, settings, folders, ui), MediaTransferOutcome::Cancelled);
@@ -347,7 +348,7 @@ TEST_F(MediaTransferTest, ImportFromTheFolderAboveTheCopyOffersTheCopy)
     const std::string question = "フォルダ名が違います\r\nこの中の「" + Usb("/Lumadata") + "」から読み込みますか?";
     for (int compressed : {0, 1}) {
         SCOPED_TRACE(compressed);
-        ASSERT_TRUE(otherSettings.WriteIniString("Past", "check6", std::to_string(compressed)));
+        ASSERT_TRUE(WriteSetting(otherSettings, SettingKey::CompressTransfer, std::to_string(compressed)));
         if (compressed) {
             std::filesystem::remove_all(usb / "Lumadata");
             Compressed(settings);
@@ -412,7 +413,7 @@ TEST_F(MediaTransferTest, ACopyOfTheOtherFormSaysWhichSettingReadsIt)
     Compressed(settings);
     ui.answers = {Usb()};
     ASSERT_EQ(ExportToMedia(home, settings, folders, ui), MediaTransferOutcome::Done);
-    ASSERT_TRUE(otherSettings.WriteIniString("Past", "check6", "0"));
+    ASSERT_TRUE(WriteSetting(otherSettings, SettingKey::CompressTransfer, "0"));
     reader = ScriptedTransferUi{};
     reader.answers = {Usb("/Lumadata")};
     EXPECT_EQ(ImportFromMedia(other, otherSettings, otherFolders, reader), MediaTransferOutcome::WrongFolder);
@@ -431,7 +432,7 @@ TEST_F(MediaTransferTest, FailuresAreReportedAsFailures)
     WriteFileBytes(usb / "Lumadata", "in the way");
     for (int compressed : {0, 1}) {
         SCOPED_TRACE(compressed);
-        ASSERT_TRUE(settings.WriteIniString("Past", "check6", std::to_string(compressed)));
+        ASSERT_TRUE(WriteSetting(settings, SettingKey::CompressTransfer, std::to_string(compressed)));
         ui = ScriptedTransferUi{};
         ui.answers = {Usb()};
         EXPECT_EQ(ExportToMedia(home, settings, folders, ui), MediaTransferOutcome::Failed);
@@ -462,7 +463,7 @@ TEST_F(MediaTransferTest, FailuresAreReportedAsFailures)
     // A plain import whose copies cannot land (the store's page folder is a file) says so.
     std::filesystem::remove_all(HtmlFolder(other));
     WriteFileBytes(HtmlFolder(other), "not a folder");
-    ASSERT_TRUE(otherSettings.WriteIniString("Past", "check6", "0"));
+    ASSERT_TRUE(WriteSetting(otherSettings, SettingKey::CompressTransfer, "0"));
     ui = ScriptedTransferUi{};
     ui.answers = {Usb("/Lumadata")};
     std::filesystem::create_directories(usb / "Lumadata" / "html");

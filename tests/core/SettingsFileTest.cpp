@@ -12,6 +12,8 @@
 namespace sorenta {
 namespace {
 
+// The INI file itself: its names, texts and bytes are what is tested, so they stand here raw, not
+// through the key table.
 class SettingsFileTest : public ::testing::Test {
 protected:
     void WriteRaw(std::string_view bytes) { WriteFileBytes(path(), bytes); }

@@ -165,7 +165,7 @@ TEST_F(SettingsKeysTest, RegionMarksReadTwoWays)
         TempFolder fresh;
         const SettingsFile file(SettingsFilePath(fresh.path()));
         if (c.stored) {
-            ASSERT_TRUE(file.WriteIniString("Ken", "tokyo", c.stored));
+            ASSERT_TRUE(file.WriteIniString(kRegionMarksSection, RegionAt(kTokyo).SiteCode, c.stored));
         }
         EXPECT_EQ(ReadRegionMarkedForImport(file, kTokyo), c.forImport);
         EXPECT_EQ(ReadRegionTicked(file, kTokyo), c.ticked);

@@ -1,6 +1,7 @@
 #include "ImportTestSite.h"
 #include "model/ListingStore.h"
 #include "model/SettingsFile.h"
+#include "model/SettingsKeys.h"
 #include "model/SiteAddress.h"
 #include "files/FileLayer.h"
 #include "files/TemporaryFiles.h"
@@ -112,7 +113,7 @@ protected:
     void SetCompressed(bool compressed)
     {
         for (const TempFolder* folder : {&home, &reader})
-            SettingsFile(SettingsFilePath(folder->path())).WriteIniString("Past", "check6", compressed ? "1" : "0");
+            WriteSetting(SettingsFile(SettingsFilePath(folder->path())), SettingKey::CompressTransfer, compressed ? "1" : "0");
     }
 
     TempFolder home;    // a filled store
@@ -126,7 +127,7 @@ protected:
 TEST_F(KilledRunTest, TheNextRunRemovesWhatAKilledRunLeft)
 {
     testing::TestSite site;
-    SettingsFile(SettingsFilePath(reader.path())).WriteIniString("Site", "listings", site.Root());
+    WriteSetting(SettingsFile(SettingsFilePath(reader.path())), SettingKey::ListingsSite, site.Root());
     const Date today{2026, 12, 30};
     const SettingsFile readerSettings(SettingsFilePath(reader.path()));
     for (int hour : SlotStartHours)

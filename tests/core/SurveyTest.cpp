@@ -1,5 +1,6 @@
 #include "ImportTestSite.h"
 #include "import/SiteSurvey.h"
+#include "model/SettingsKeys.h"
 #include "model/SiteAddress.h"
 #include "support/TempFolder.h"
 
@@ -17,7 +18,7 @@ constexpr RegionIndex kTokyo = 8;
 
 class SurveyTest : public ::testing::Test {
 protected:
-    void SetUp() override { settings.WriteIniString("Site", "listings", site.Root()); }
+    void SetUp() override { WriteSetting(settings, SettingKey::ListingsSite, site.Root()); }
 
     void Offer(int fromOffset, int toOffset, std::size_t length = 20001)
     {
@@ -90,7 +91,7 @@ TEST_F(SurveyTest, AddressesThatAreNotWebAddressesAreNotAskedFor)
 {
     Offer(-15, 15);
     // The scheme is compared exactly, so a root in capitals gives length 0 for every day.
-    settings.WriteIniString("Site", "listings", "HTTP" + site.Root().substr(4));
+    WriteSetting(settings, SettingKey::ListingsSite, "HTTP" + site.Root().substr(4));
     const SurveyResult result = Survey();
     EXPECT_FALSE(result.failed);
     EXPECT_EQ(result.report, "から\r\nまであります");

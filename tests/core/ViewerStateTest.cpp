@@ -123,9 +123,9 @@ TEST_F(ViewerStateTest, TheSettingsDialogComesAfterTheFoldersAndBeforeTheFavouri
 {
     // What the dialog writes is read only where the reads come after it.
     state.Load(settings, {2003, 11, 13}, [&] {
-        settings.WriteIniString("Past", "savedir", "/late");
-        settings.WriteIniString("Past", "scurl-0", "http://www.example/late");
-        settings.WriteIniString("Past", "windowstate", "0");
+        WriteSetting(settings, SettingKey::SaveDir, "/late");
+        WriteSetting(settings, SettingKey::FavouriteAddress0, "http://www.example/late");
+        WriteSetting(settings, SettingKey::WindowState, "0");
     });
     EXPECT_EQ(state.Folders().savedir, "");
     EXPECT_EQ(state.FavouriteAt(0).address, "http://www.example/late");
@@ -141,9 +141,9 @@ TEST_F(ViewerStateTest, ASavedRegionSkipsTheDialogAndStoredValuesOutOfRangeFallB
     };
     for (const Case& c : {Case{"8", kTokyo, false}, Case{"47", 47, false}, Case{"48", 0, true}, Case{"-3", 0, true}}) {
         SCOPED_TRACE(c.place);
-        settings.WriteIniString("Past", "place", c.place);
-        settings.WriteIniString("Past", "top", "70000");
-        settings.WriteIniString("Past", "windowstate", "5");
+        WriteSetting(settings, SettingKey::ChosenRegion, c.place);
+        WriteSetting(settings, SettingKey::WindowTop, "70000");
+        WriteSetting(settings, SettingKey::WindowState, "5");
         bool asked = false;
         ViewerState loaded;
         loaded.Load(settings, {2003, 11, 13}, [&] { asked = true; });
@@ -157,8 +157,8 @@ TEST_F(ViewerStateTest, ASavedRegionSkipsTheDialogAndStoredValuesOutOfRangeFallB
 
 TEST_F(ViewerStateTest, SaveWritesThePastKeysInOrderAndLoadRestoresThem)
 {
-    settings.WriteIniString("Past", "check5", "1");
-    settings.WriteIniString("Past", "place", "8");
+    WriteSetting(settings, SettingKey::DeleteOldAtStart, "1");
+    WriteSetting(settings, SettingKey::ChosenRegion, "8");
     state.Load(settings, {2003, 11, 13}, nullptr);
     state.Folders() = {"/media/usb", "/media/in", "/media/lzh", "/media/lzhin"};
     for (int slot = 0; slot < kFavouriteCount; ++slot)
@@ -192,7 +192,7 @@ TEST_F(ViewerStateTest, SaveWritesThePastKeysInOrderAndLoadRestoresThem)
 
 TEST_F(ViewerStateTest, NavigationKeepsTheHourAcrossDaysAndTheDayAcrossHours)
 {
-    settings.WriteIniString("Past", "place", "8");
+    WriteSetting(settings, SettingKey::ChosenRegion, "8");
     state.Load(settings, {2003, 11, 13}, nullptr);
     state.GoToCurrentHour({{2003, 11, 13}, 20, 0});
     EXPECT_EQ(state.ShownHour(), 20);

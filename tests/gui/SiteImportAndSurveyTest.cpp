@@ -3,6 +3,7 @@
 #include "support/SampleSite.h"
 #endif
 #include "model/ListingStore.h"
+#include "model/SettingsKeys.h"
 #include "support/TempFolder.h"
 #include "viewer/SiteImportAndSurvey.h"
 
@@ -31,7 +32,7 @@ struct WorkOnSampleSite {
               return siteArguments;
           }())
     {
-        settings.WriteIniString("Site", "listings", site.RootAddress());
+        WriteSetting(settings, SettingKey::ListingsSite, site.RootAddress());
     }
 
     SampleSite site;
@@ -92,7 +93,7 @@ private slots:
         WorkOnSampleSite fixture({"--fault", "trickle", "--fault-only", "/tables/1112/GBS/tokyo/09"});
         auto& [site, home, settings, clock, work] = fixture;
         const std::filesystem::path page = HtmlFolder(home.path()) / LocalPageName(0, kTokyo, kToday.AddDays(-1));
-        settings.WriteIniString("Past", "check3", "0");
+        WriteSetting(settings, SettingKey::KeepStoredDays, "0");
         std::filesystem::create_directories(page.parent_path());
         WriteFileBytes(page, "earlier page");
         work.StartingImport();

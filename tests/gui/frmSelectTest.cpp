@@ -3,6 +3,7 @@
 #include "model/Region.h"
 #include "model/SettingsFile.h"
 #include "files/FileSystem.h"
+#include "model/SettingsKeys.h"
 #include "qtkit/Twips.h"
 #include "support/NamedControl.h"
 #include "support/TempFolder.h"
@@ -28,7 +29,7 @@ struct Fixture {
     }
     std::string Ken(RegionIndex region) const
     {
-        return settings.ReadIniString("Ken", RegionAt(region).SiteCode, "(missing)");
+        return settings.ReadIniString(kRegionMarksSection, RegionAt(region).SiteCode, "(missing)");
     }
     // The regions whose key reads "True"; every other key must read "False".
     QList<int> WrittenTrue() const
@@ -118,8 +119,9 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(bool, ticked);
         Fixture f;
-        f.settings.WriteIniString("Ken", "nawa", stored.toStdString());
-        f.settings.WriteIniString("Ken", "hokk", "True");
+        // A hand-edited mark: the program itself writes only "True" and "False".
+        f.settings.WriteIniString(kRegionMarksSection, RegionAt(47).SiteCode, stored.toStdString());
+        WriteRegionMarked(f.settings, 1, true);  // 北海道
         auto dialog = f.Open();
         QCOMPARE(Ticked(*dialog), ticked ? (QList<int>{1, 47}) : QList<int>{1});
         Named<QPushButton>(*dialog, "Command3")->click();
@@ -148,8 +150,9 @@ private slots:
     void closingWithoutSavingLeavesTheFileUnchanged()
     {
         Fixture f;
-        f.settings.WriteIniString("Ken", "tokyo", "TRUE");
-        f.settings.WriteIniString("Past", "place", "8");
+        // A hand-edited mark: the program itself writes only "True" and "False".
+        f.settings.WriteIniString(kRegionMarksSection, RegionAt(8).SiteCode, "TRUE");
+        WriteSetting(f.settings, SettingKey::ChosenRegion, "8");
         const std::string before = ReadFileBytes(f.settings.Path());
         auto dialog = f.Open();
         Named<QPushButton>(*dialog, "Command1")->click();

@@ -84,7 +84,7 @@ private slots:
     void check1EnablesAndClearsCheck5()
     {
         Fixture f;
-        f.settings.WriteIniString("Past", "check5", "1");
+        WriteSetting(f.settings, SettingKey::DeleteOldAtStart, "1");
         auto dialog = f.Open();
         QVERIFY(Named<QCheckBox>(*dialog, "Check5")->isChecked());
         QVERIFY(Named<QCheckBox>(*dialog, "Check5")->isEnabled());
@@ -106,8 +106,8 @@ private slots:
     void check5KeepsItsValueWhileDisabled()
     {
         Fixture f;
-        f.settings.WriteIniString("Past", "check1", "0");
-        f.settings.WriteIniString("Past", "check5", "1");
+        WriteSetting(f.settings, SettingKey::SkipBeforeYesterday, "0");
+        WriteSetting(f.settings, SettingKey::DeleteOldAtStart, "1");
         auto dialog = f.Open();
         QVERIFY(!Named<QCheckBox>(*dialog, "Check1")->isChecked());
         QVERIFY(Named<QCheckBox>(*dialog, "Check5")->isChecked());
@@ -120,8 +120,8 @@ private slots:
     void hiddenBoxesSurviveEverySave()
     {
         Fixture f;
-        f.settings.WriteIniString("Past", "check2", "1");
-        f.settings.WriteIniString("Past", "check4", "1");
+        WriteSetting(f.settings, SettingKey::DesktopShortcut, "1");
+        WriteSetting(f.settings, SettingKey::ImportAtPcStart, "1");
         for (int round = 0; round < 2; ++round) {
             auto dialog = f.Open();
             Named<QCheckBox>(*dialog, "Check3")->click();
@@ -152,7 +152,7 @@ private slots:
         QFETCH(bool, boxAfter);
         Fixture f;
         f.archiverPresent = archiverPresent;
-        f.settings.WriteIniString("Past", "check6", storedOn ? "1" : "0");
+        WriteSetting(f.settings, SettingKey::CompressTransfer, storedOn ? "1" : "0");
         auto dialog = f.Open();
         // Loading the box asks nothing.
         QCOMPARE(Named<QCheckBox>(*dialog, "Check6")->isChecked(), storedOn);
@@ -170,8 +170,8 @@ private slots:
     {
         Fixture f;
         WriteSetting(f.settings, SettingKey::SettingsDialogLeft, "1234");
-        f.settings.WriteIniString("Past", "check6", "1");
-        f.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(f.settings, SettingKey::CompressTransfer, "1");
+        WriteSetting(f.settings, SettingKey::ChosenRegion, "8");
         const std::string before = ReadFileBytes(f.settings.Path());
         auto dialog = f.Open();
         Named<QCheckBox>(*dialog, "Check6")->click();  // the archiver is missing: the message, and the box cleared
@@ -235,32 +235,37 @@ private slots:
     // import), the other keys only when exactly 1. Saving then keeps what the program does.
     void valuesOtherThanZeroOrOneShowAsTheirReadersTakeThem_data()
     {
-        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("key");  // a SettingKey
+        QTest::addColumn<QString>("boxName");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("checked");
-        QTest::newRow("check1 2") << "check1" << "2" << false;
-        QTest::newRow("check3 -1") << "check3" << "-1" << false;
-        QTest::newRow("check5 7") << "check5" << "7" << false;
-        QTest::newRow("check8 word") << "check8" << "yes" << false;
-        QTest::newRow("check8 1 and a word") << "check8" << "1x" << true;
-        QTest::newRow("check6 5") << "check6" << "5" << true;
-        QTest::newRow("check6 -1") << "check6" << "-1" << true;
-        QTest::newRow("check6 word") << "check6" << "on" << false;
+        const auto row = [](const char* name, SettingKey key, const char* box, const char* stored, bool checked) {
+            QTest::newRow(name) << static_cast<int>(key) << box << stored << checked;
+        };
+        row("check1 2", SettingKey::SkipBeforeYesterday, "Check1", "2", false);
+        row("check3 -1", SettingKey::KeepStoredDays, "Check3", "-1", false);
+        row("check5 7", SettingKey::DeleteOldAtStart, "Check5", "7", false);
+        row("check8 word", SettingKey::IepgAddress, "Check8", "yes", false);
+        row("check8 1 and a word", SettingKey::IepgAddress, "Check8", "1x", true);
+        row("check6 5", SettingKey::CompressTransfer, "Check6", "5", true);
+        row("check6 -1", SettingKey::CompressTransfer, "Check6", "-1", true);
+        row("check6 word", SettingKey::CompressTransfer, "Check6", "on", false);
     }
 
     void valuesOtherThanZeroOrOneShowAsTheirReadersTakeThem()
     {
-        QFETCH(QString, key);
+        QFETCH(int, key);
+        QFETCH(QString, boxName);
         QFETCH(QString, stored);
         QFETCH(bool, checked);
         Fixture f;
-        f.settings.WriteIniString("Past", key.toStdString(), stored.toStdString());
+        WriteSetting(f.settings, static_cast<SettingKey>(key), stored.toStdString());
         auto dialog = f.Open();
-        QCheckBox* box = dialog->findChild<QCheckBox*>(QStringLiteral("Check") + key.back());
+        QCheckBox* box = dialog->findChild<QCheckBox*>(boxName);
         QVERIFY(box != nullptr);
         QCOMPARE(box->isChecked(), checked);
         Named<QPushButton>(*dialog, "Command1")->click();
-        QCOMPARE(f.Past(key.toLatin1().constData()), std::string(checked ? "1" : "0"));
+        QCOMPARE(f.Stored(static_cast<SettingKey>(key)), std::string(checked ? "1" : "0"));
     }
 
     void siteFieldsShowAndSaveTheSiteAddresses()
@@ -369,8 +374,8 @@ private slots:
         QFETCH(bool, listings);
         QFETCH(QString, address);
         Fixture f;
-        f.settings.WriteIniString("Site", "listings", "http://before.example");
-        f.settings.WriteIniString("Past", "check3", "1");
+        WriteSetting(f.settings, SettingKey::ListingsSite, "http://before.example");
+        WriteSetting(f.settings, SettingKey::KeepStoredDays, "1");
         const std::string before = ReadFileBytes(f.settings.Path());
         auto dialog = f.Open();
         QLineEdit* field = listings ? Named<QLineEdit>(*dialog, "Text1") : Named<QLineEdit>(*dialog, "Text2");

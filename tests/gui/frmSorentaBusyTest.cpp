@@ -1,6 +1,8 @@
 // Busy mode, the import run with its stop click, the survey and the store transfer buttons.
 #include "support/ViewerFixture.h"
 
+#include "model/SettingsKeys.h"
+
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -52,7 +54,7 @@ private slots:
     void busyModeDisablesExactlyItsList()
     {
         ViewerFixture viewer({{2003, 11, 13}, 20, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         viewer.StorePage(8, {2003, 11, 13});
         frmSorenta& window = viewer.Start();
         window.EnterBusyMode();
@@ -83,7 +85,7 @@ private slots:
     void importRunGoesThroughItsStates()
     {
         ViewerFixture viewer({{2003, 11, 13}, 20, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         frmSorenta& window = viewer.Start();
         QSignalSpy ended(&window, &frmSorenta::importRunEnded);
         auto* label5 = viewer.Find<QLabel>("Label5");
@@ -121,7 +123,7 @@ private slots:
     void stopClickAndClicksWhileStopping()
     {
         ViewerFixture viewer({{2003, 11, 13}, 20, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         frmSorenta& window = viewer.Start();
         QSignalSpy ended(&window, &frmSorenta::importRunEnded);
 
@@ -178,7 +180,7 @@ private slots:
         QFETCH(QString, failure);
         QFETCH(QString, endTitle);
         ViewerFixture viewer({{2003, 11, 13}, 20, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         frmSorenta& window = viewer.Start();
         QSignalSpy ended(&window, &frmSorenta::importRunEnded);
         viewer.work.failure = failure.toStdString();
@@ -216,7 +218,7 @@ private slots:
     void failedRunIsReportedOnceAtItsEnd()
     {
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         frmSorenta& window = viewer.Start();
         QSignalSpy ended(&window, &frmSorenta::importRunEnded);
         viewer.work.failure = "通信状態に問題がある可能性があります。";
@@ -231,7 +233,7 @@ private slots:
     void closingDuringARunStopsItAndClosesAtItsEnd()
     {
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         frmSorenta& window = viewer.Start();
         QSignalSpy ended(&window, &frmSorenta::importRunEnded);
         viewer.Button("Command1")->click();
@@ -249,7 +251,7 @@ private slots:
     void surveyReportsInTheAddressBox()
     {
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         frmSorenta& window = viewer.Start();
         QSignalSpy ended(&window, &frmSorenta::surveyEnded);
         viewer.work.surveyOutcome = {false, "2003/11/12から\r\n2003/11/21まであります"};
@@ -267,7 +269,7 @@ private slots:
     void failedSurveyShowsTheMessage()
     {
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         frmSorenta& window = viewer.Start();
         QSignalSpy ended(&window, &frmSorenta::surveyEnded);
         viewer.work.surveyOutcome = {true, "通信状態に問題がある可能性があります。"};
@@ -290,8 +292,8 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, call);
         ViewerFixture viewer({{2003, 11, 13}, 20, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
-        viewer.settings.WriteIniString("Past", "savedir", "/old");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
+        WriteSetting(viewer.settings, SettingKey::SaveDir, "/old");
         frmSorenta& window = viewer.Start();
         viewer.dialogs.chosenFolder = "/media/usb";
         bool ranOffTheUiThread = false;
@@ -334,8 +336,8 @@ private slots:
         QFETCH(QString, check6);
         TempFolder media;
         ViewerFixture source({{2003, 11, 13}, 20, 0});
-        source.settings.WriteIniString("Past", "place", "8");
-        source.settings.WriteIniString("Past", "check6", check6.toStdString());
+        WriteSetting(source.settings, SettingKey::ChosenRegion, "8");
+        WriteSetting(source.settings, SettingKey::CompressTransfer, check6.toStdString());
         source.StorePage(8, {2003, 11, 14});
         WriteFileBytes(source.folder / "image" / "logo.gif", "GIF89a");
         FakeBrowser* browser = new FakeBrowser;
@@ -352,8 +354,8 @@ private slots:
                  media.path().string());
 
         ViewerFixture target({{2003, 11, 13}, 20, 0});
-        target.settings.WriteIniString("Past", "place", "8");
-        target.settings.WriteIniString("Past", "check6", check6.toStdString());
+        WriteSetting(target.settings, SettingKey::ChosenRegion, "8");
+        WriteSetting(target.settings, SettingKey::CompressTransfer, check6.toStdString());
         FakeBrowser* targetBrowser = new FakeBrowser;
         frmSorenta targetWindow(ViewerContext{target.folder.path(), target.settings, target.clock, target.boxes,
                                               targetBrowser, target.dialogs, target.work});

@@ -6,6 +6,7 @@
 #include "support/SampleSite.h"
 #endif
 #include "model/ListingStore.h"
+#include "model/SettingsKeys.h"
 #include "model/SiteAddress.h"
 #include "support/ChannelLogos.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -103,11 +104,11 @@ private slots:
         SampleSite site({"--today", "2003/11/13"});
         TempFolder folder;
         const SettingsFile settings(SettingsFilePath(folder.path()));
-        settings.WriteIniString("Site", "listings", site.RootAddress());
-        settings.WriteIniString("Site", "weather", site.RootAddress());
-        settings.WriteIniString("Past", "windowstate", "0");
-        settings.WriteIniString("Past", "left", "0");
-        settings.WriteIniString("Past", "top", "0");
+        WriteSetting(settings, SettingKey::ListingsSite, site.RootAddress());
+        WriteSetting(settings, SettingKey::WeatherSite, site.RootAddress());
+        WriteSetting(settings, SettingKey::WindowState, "0");
+        WriteSetting(settings, SettingKey::WindowLeft, "0");
+        WriteSetting(settings, SettingKey::WindowTop, "0");
         const FixedClock clock({{2003, 11, 13}, 20, 30});
         ScriptedMessageBoxes boxes;
         ProgramDialogs dialogs(folder.path(), settings, clock, boxes);

@@ -1,6 +1,7 @@
 // The main window's start, activation, resize and exit, with a fake browser and a fixed clock.
 #include "support/ViewerFixture.h"
 
+#include "model/SettingsKeys.h"
 #include "qtkit/Twips.h"
 
 #include <QProcess>
@@ -110,7 +111,7 @@ private slots:
     void secondInstanceEndsAtOnceAndLeavesTheSettings()
     {
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         frmSorenta& first = viewer.Start();
         first.showMinimized();
         QTRY_VERIFY(first.isMinimized());
@@ -133,7 +134,7 @@ private slots:
     void lockLeftByAnEndedInstanceDoesNotStopTheStart()
     {
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         QProcess ended;
         ended.start("true");
         QVERIFY(ended.waitForStarted(60000));
@@ -175,17 +176,17 @@ private slots:
     void restartRestoresEveryPastKey()
     {
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
-        viewer.settings.WriteIniString("Past", "windowstate", "0");
-        viewer.settings.WriteIniString("Past", "left", "1500");
-        viewer.settings.WriteIniString("Past", "top", "1200");
-        viewer.settings.WriteIniString("Past", "savedir", "/media/usb");
-        viewer.settings.WriteIniString("Past", "loaddir", "/media/in");
-        viewer.settings.WriteIniString("Past", "savelzhdir", "/media/lzh");
-        viewer.settings.WriteIniString("Past", "loadlzhdir", "/media/lzhin");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
+        WriteSetting(viewer.settings, SettingKey::WindowState, "0");
+        WriteSetting(viewer.settings, SettingKey::WindowLeft, "1500");
+        WriteSetting(viewer.settings, SettingKey::WindowTop, "1200");
+        WriteSetting(viewer.settings, SettingKey::SaveDir, "/media/usb");
+        WriteSetting(viewer.settings, SettingKey::LoadDir, "/media/in");
+        WriteSetting(viewer.settings, SettingKey::SaveLzhDir, "/media/lzh");
+        WriteSetting(viewer.settings, SettingKey::LoadLzhDir, "/media/lzhin");
         for (int slot = 0; slot < 5; ++slot) {
-            viewer.settings.WriteIniString("Past", "scurl-" + std::to_string(slot), "http://www.example/" + std::to_string(slot));
-            viewer.settings.WriteIniString("Past", "scname-" + std::to_string(slot), "お気に入り" + std::to_string(slot));
+            WriteSetting(viewer.settings, FavouriteAddressKey(slot), "http://www.example/" + std::to_string(slot));
+            WriteSetting(viewer.settings, FavouriteNameKey(slot), "お気に入り" + std::to_string(slot));
         }
         const std::string written = ReadFileBytes(viewer.settings.Path());
 
@@ -211,7 +212,7 @@ private slots:
     void minimisedExitStartsMinimised()
     {
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         frmSorenta& window = viewer.Start();
         window.showMinimized();
         window.close();
@@ -221,27 +222,28 @@ private slots:
 
     void storedValuesOutOfRangeFallBackToTheDefaults_data()
     {
-        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("key");  // a SettingKey
         QTest::addColumn<QString>("value");
-        QTest::newRow("place 48") << "place" << "48";
-        QTest::newRow("place -1") << "place" << "-1";
-        QTest::newRow("top beyond 16 bits") << "top" << "40000";
-        QTest::newRow("windowstate 3") << "windowstate" << "3";
-        QTest::newRow("windowstate 70000") << "windowstate" << "70000";
+        QTest::newRow("place 48") << static_cast<int>(SettingKey::ChosenRegion) << "48";
+        QTest::newRow("place -1") << static_cast<int>(SettingKey::ChosenRegion) << "-1";
+        QTest::newRow("top beyond 16 bits") << static_cast<int>(SettingKey::WindowTop) << "40000";
+        QTest::newRow("windowstate 3") << static_cast<int>(SettingKey::WindowState) << "3";
+        QTest::newRow("windowstate 70000") << static_cast<int>(SettingKey::WindowState) << "70000";
     }
     void storedValuesOutOfRangeFallBackToTheDefaults()
     {
-        QFETCH(QString, key);
+        QFETCH(int, key);
         QFETCH(QString, value);
+        const auto setting = static_cast<SettingKey>(key);
         ViewerFixture viewer;
-        if (key != "place")
-            viewer.settings.WriteIniString("Past", "place", "8");
-        viewer.settings.WriteIniString("Past", key.toStdString(), value.toStdString());
+        if (setting != SettingKey::ChosenRegion)
+            WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
+        WriteSetting(viewer.settings, setting, value.toStdString());
         frmSorenta& window = viewer.Start();
-        if (key == "place") {
+        if (setting == SettingKey::ChosenRegion) {
             QCOMPARE(window.ChosenRegion(), 0);
             QCOMPARE(viewer.dialogs.opened, QStringList{"frmSet"});
-        } else if (key == "windowstate") {
+        } else if (setting == SettingKey::WindowState) {
             QVERIFY(window.isMaximized());
         } else {
             window.showNormal();
@@ -252,8 +254,8 @@ private slots:
     void startupDeletionKeepsYesterdayAndLater()
     {
         ViewerFixture viewer({{2003, 11, 13}, 10, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
-        viewer.settings.WriteIniString("Past", "check5", "1");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
+        WriteSetting(viewer.settings, SettingKey::DeleteOldAtStart, "1");
         for (const Date& date : {Date{2003, 11, 10}, Date{2003, 11, 11}, Date{2003, 11, 12}, Date{2003, 11, 13}})
             viewer.StorePage(8, date);
         viewer.StorePage(47, {2002, 12, 31});
@@ -271,8 +273,8 @@ private slots:
     void startupDeletionOnlyForCheck5ExactlyOne()
     {
         ViewerFixture viewer({{2003, 11, 13}, 10, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
-        viewer.settings.WriteIniString("Past", "check5", "2");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
+        WriteSetting(viewer.settings, SettingKey::DeleteOldAtStart, "2");
         viewer.StorePage(8, {2003, 11, 1});
         viewer.Start();
         QVERIFY(std::filesystem::exists(viewer.PagePath(8, {2003, 11, 1})));
@@ -281,8 +283,8 @@ private slots:
     void emptyHtmlFolderStartsAndPresentHourFocusesTheBrowser()
     {
         ViewerFixture viewer({{2003, 11, 13}, 10, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
-        viewer.settings.WriteIniString("Past", "check5", "1");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
+        WriteSetting(viewer.settings, SettingKey::DeleteOldAtStart, "1");
         viewer.Start();
         const int focusBefore = viewer.browser->focusCount;
         viewer.Button("Command14")->click();
@@ -292,7 +294,7 @@ private slots:
     void loadDoesNotFocusTheBrowserOrSyncTheAddressBox()
     {
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         frmSorenta& window = viewer.Create();
         QVERIFY(window.Load());
         // The page of the present hour is asked for from inside Load, without taking the focus ...
@@ -318,7 +320,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, dialog);
         ViewerFixture viewer({{2003, 11, 13}, 20, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         viewer.Start();
         viewer.Button("Command6_0")->click();  // 5 o'clock
         viewer.clock.Set({{2003, 11, 13}, 22, 0});
@@ -349,10 +351,10 @@ private slots:
         QFETCH(int, top);
         QFETCH(QPoint, placed);
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
-        viewer.settings.WriteIniString("Past", "windowstate", "0");
-        viewer.settings.WriteIniString("Past", "left", std::to_string(left));
-        viewer.settings.WriteIniString("Past", "top", std::to_string(top));
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
+        WriteSetting(viewer.settings, SettingKey::WindowState, "0");
+        WriteSetting(viewer.settings, SettingKey::WindowLeft, std::to_string(left));
+        WriteSetting(viewer.settings, SettingKey::WindowTop, std::to_string(top));
         for (int start = 0; start < 2; ++start) {
             frmSorenta& window = viewer.Start();
             QCOMPARE(window.frameGeometry().topLeft(), QPoint(TwipsToPixels(placed.x()), TwipsToPixels(placed.y())));
@@ -365,8 +367,8 @@ private slots:
     void resizeRuleHasAFloor()
     {
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
-        viewer.settings.WriteIniString("Past", "windowstate", "0");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
+        WriteSetting(viewer.settings, SettingKey::WindowState, "0");
         frmSorenta& window = viewer.Start();
         window.resize(TwipsToPixels(12000), TwipsToPixels(6000));
         QCoreApplication::processEvents();
@@ -392,7 +394,7 @@ private slots:
     void controlsCarryTheirCaptionsAndTooltips()
     {
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         viewer.Start();
         const QList<QStringList> table{
             {"Command1", "取込む", "手動で取り込みを開始します"},
@@ -434,7 +436,7 @@ private slots:
     void smallControlsShowWhatTheyHold()
     {
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         viewer.Start();
         // The small region list shows whole entries: every name fits its row, and the rows divide the
         // list's height, so no row shows half.
@@ -464,8 +466,8 @@ private slots:
     void controlsStandAtTheirDesignPlaces()
     {
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
-        viewer.settings.WriteIniString("Past", "windowstate", "0");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
+        WriteSetting(viewer.settings, SettingKey::WindowState, "0");
         frmSorenta& window = viewer.Start();
         window.resize(TwipsToPixels(15240), TwipsToPixels(4560));  // the design size
         QCoreApplication::processEvents();

@@ -1,6 +1,8 @@
 // Day and hour navigation, the toolbar, the address box and the favourites of the main window.
 #include "support/ViewerFixture.h"
 
+#include "model/SettingsKeys.h"
+
 #include <QtTest>
 
 using namespace sorenta;
@@ -21,7 +23,7 @@ private slots:
     void hourButtonsNavigateToTheirAnchors()
     {
         ViewerFixture viewer({{2003, 11, 13}, 20, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         frmSorenta& window = viewer.Start();
         for (int i = 0; i < 24; ++i) {
             QPushButton* button = viewer.Button(QStringLiteral("Command6_%1").arg(i));
@@ -36,7 +38,7 @@ private slots:
     void hoursAfterMidnightShowTheNextCalendarDay()
     {
         ViewerFixture viewer({{2003, 11, 13}, 20, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         frmSorenta& window = viewer.Start();
         viewer.Button("Command6_21")->click();  // "26"
         QCOMPARE(viewer.browser->LastAddress(), Anchored(viewer, 8, {2003, 11, 13}, 25));
@@ -59,7 +61,7 @@ private slots:
         QFETCH(int, hour);
         QFETCH(int, anchor);
         ViewerFixture viewer({{2003, 11, 14}, hour, 59});
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         frmSorenta& window = viewer.Start();
         const Date shown = hour < 5 ? Date{2003, 11, 13} : Date{2003, 11, 14};
         viewer.Button("Command14")->click();
@@ -74,7 +76,7 @@ private slots:
     void dayButtonsAcrossTheYearEndTakeTheNextYear()
     {
         ViewerFixture viewer({{2003, 12, 30}, 20, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         viewer.StorePage(8, {2004, 1, 2});
         frmSorenta& window = viewer.Start();
         QPushButton* button = viewer.Button("Command5_4");  // 12/29 + 4 days
@@ -90,7 +92,7 @@ private slots:
     void anotherDayKeepsTheHour()
     {
         ViewerFixture viewer({{2003, 11, 13}, 20, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         viewer.StorePage(8, {2003, 11, 14});
         viewer.Start();
         viewer.Button("Command5_2")->click();
@@ -101,7 +103,7 @@ private slots:
     void nextDayPastTheStoreSaysSoAndPreviousDayLeavesTheBoxEmpty()
     {
         ViewerFixture viewer({{2003, 11, 13}, 20, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         viewer.StorePage(8, {2003, 11, 13});
         viewer.StorePage(8, {2003, 11, 14});
         frmSorenta& window = viewer.Start();
@@ -144,7 +146,7 @@ private slots:
         QFETCH(QString, weekday);
         QFETCH(int, marked);
         ViewerFixture viewer({{2003, 11, 13}, 20, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         for (int day = 11; day <= 15; ++day)
             viewer.StorePage(8, {2003, 11, day});
         viewer.Start();
@@ -163,7 +165,7 @@ private slots:
     void missingPageShowsWhatIsMissingUnderItsAddress()
     {
         ViewerFixture viewer({{2003, 11, 13}, 20, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         frmSorenta& window = viewer.Start();
         // No page of 東京 at all.
         QCOMPARE(viewer.browser->calls.back().operation, QString("ShowNotice"));
@@ -203,7 +205,7 @@ private slots:
         // Hour 5 has no row L4; the browser shows the top of the page for it, and the window treats it
         // as any hour: address box and labels follow.
         ViewerFixture viewer({{2003, 11, 13}, 20, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         viewer.StorePage(8, {2003, 11, 13});
         viewer.Start();
         viewer.Button("Command6_0")->click();
@@ -215,8 +217,8 @@ private slots:
     void browserButtons()
     {
         ViewerFixture viewer({{2003, 11, 13}, 20, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
-        viewer.settings.WriteIniString("Site", "weather", "http://weather.test:9000");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
+        WriteSetting(viewer.settings, SettingKey::WeatherSite, "http://weather.test:9000");
         viewer.Start();
         QVERIFY(!viewer.LabelText("Label4").isEmpty());
 
@@ -262,7 +264,7 @@ private slots:
     {
         QFETCH(QString, text);
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         frmSorenta& window = viewer.Start();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -297,7 +299,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, navigates);
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         frmSorenta& window = viewer.Start();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -316,7 +318,7 @@ private slots:
     void followedLinkShowsItsAddressInTheBox()
     {
         ViewerFixture viewer({{2003, 11, 13}, 20, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         viewer.StorePage(8, {2003, 11, 13});
         frmSorenta& window = viewer.Start();
         const QString before = viewer.window->windowTitle();
@@ -336,7 +338,7 @@ private slots:
     void addressBoxNavigatesWhenItLosesTheFocus()
     {
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         frmSorenta& window = viewer.Start();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -353,7 +355,7 @@ private slots:
     void registeringAFavourite()
     {
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         frmSorenta& window = viewer.Start();
         viewer.boxes.shown.clear();
 
@@ -388,9 +390,9 @@ private slots:
     void registeringWhileNoPageIsShownEmptiesTheSlot()
     {
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
-        viewer.settings.WriteIniString("Past", "scurl-1", "http://www.example.test/old.html");
-        viewer.settings.WriteIniString("Past", "scname-1", "old");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
+        WriteSetting(viewer.settings, SettingKey::FavouriteAddress1, "http://www.example.test/old.html");
+        WriteSetting(viewer.settings, SettingKey::FavouriteName1, "old");
         frmSorenta& window = viewer.Start();
         viewer.boxes.shown.clear();
         viewer.browser->location.clear();
@@ -407,7 +409,7 @@ private slots:
     void editToggleEndsWithoutRegistering()
     {
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         frmSorenta& window = viewer.Start();
         viewer.Button("Command19")->click();
         viewer.Button("Command19")->click();
@@ -420,7 +422,7 @@ private slots:
     void emptyFavouriteOnlyRefocusesAndSyncs()
     {
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
         viewer.Start();
         viewer.Find<QTextEdit>("Text1")->setPlainText("typed");
         const int navigations = viewer.browser->NavigationCount();
@@ -434,8 +436,8 @@ private slots:
     void defaultNewsFavouriteFollowsTheListingsSite()
     {
         ViewerFixture viewer;
-        viewer.settings.WriteIniString("Past", "place", "8");
-        viewer.settings.WriteIniString("Site", "listings", "http://127.0.0.1:9999");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
+        WriteSetting(viewer.settings, SettingKey::ListingsSite, "http://127.0.0.1:9999");
         viewer.Start();
         QCOMPARE(viewer.Button("Command24_4")->toolTip(), QString("最新"));
         viewer.Button("Command24_4")->click();
