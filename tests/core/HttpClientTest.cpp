@@ -55,11 +55,12 @@ TEST(HttpClient, TransportFailuresAreNotPages)
     TestSite site;
     site.Set("/truncated.html", TestPage{200, std::string(5000, 'a'), Fault::Truncate});
     site.Set("/stalled.html", TestPage{200, std::string(5000, 'a'), Fault::Stall});
+    site.Set("/dropped.html", TestPage{200, std::string(5000, 'a'), Fault::Drop});
     RefusingPort refusing;
     HttpClient http(QuickOptions());
     for (const std::string& address :
          {refusing.Root() + "/x.html", site.Root() + "/truncated.html", site.Root() + "/stalled.html",
-          std::string("file:///etc/passwd")}) {
+          site.Root() + "/dropped.html", std::string("file:///etc/passwd")}) {
         const HttpResponse response = http.Fetch(address);
         EXPECT_FALSE(response.completed) << address;
         EXPECT_FALSE(response.error.empty()) << address;

@@ -575,10 +575,12 @@ TEST_F(ImportTest, FailureEndsTheRunAndKeepsTheEarlierPageAndImages)
         {"probe stalls", 0, TestPage{200, body, Fault::Stall}},
         {"probe trickles", 0, TestPage{200, body, Fault::Trickle}},
         {"probe server error", 0, TestPage{500, "error"}},
+        {"probe gets no answer", 0, TestPage{200, body, Fault::Drop}},
         {"slot truncated", 17, TestPage{200, body, Fault::Truncate}},
         {"slot stalls", 9, TestPage{200, body, Fault::Stall}},
         {"slot trickles", 13, TestPage{200, body, Fault::Trickle}},
         {"slot server error", 25, TestPage{503, "busy"}},
+        {"slot gets no answer", 21, TestPage{200, body, Fault::Drop}},
         {"image trickles", -1, TestPage{200, MakeImage("new"), Fault::Trickle}},
     };
     // A trickle passes the low-speed limit; the deadline of every transfer ends it.

@@ -1,5 +1,4 @@
 // The import against the bundled sample site, on a free loopback port, with a fresh program folder.
-#include "import/ImportCaptions.h"
 #include "import/ImportFailureMessage.h"
 #include "import/ImportRun.h"
 #include "import/RewriteSlotPage.h"
@@ -29,17 +28,9 @@ class ImportEndToEndTest : public ::testing::Test {
 protected:
     void UseSite(const SampleSite& site) { WriteSetting(settings, SettingKey::ListingsSite, site.RootAddress()); }
 
-    // stopAt: the caption on which the run is asked to stop.
-    ImportOutcome Import(const std::string& stopAt = {})
+    ImportOutcome Import()
     {
-        HttpOptions options;
-        options.lowSpeedTime = std::chrono::seconds(5);
-        ImportRun* current = nullptr;
-        ImportRun run(home.path(), settings, clock, [&](const std::string& caption) {
-            if (caption == stopAt)
-                current->RequestStop();
-        }, options);
-        current = &run;
+        ImportRun run(home.path(), settings, clock, {});
         const ImportOutcome outcome = run.Run(kTokyo);
         failureDetail = run.FailureDetail();
         return outcome;
@@ -163,41 +154,6 @@ TEST_F(ImportEndToEndTest, ProbeThreshold)
     }
 }
 
-TEST_F(ImportEndToEndTest, FaultsEndTheRunAndKeepTheEarlierPageAndImages)
-{
-    // Yesterday alone is offered; its requests are the probe (1), the six slots (2..7), then images.
-    struct Case {
-        const char* fault;
-        const char* after;
-    };
-    WriteSetting(settings, SettingKey::KeepStoredDays, "0");
-    WriteRegionMarked(settings, 9, true);  // 神奈川
-    const Date yesterday = kToday.AddDays(-1);
-    for (const Case& c : {Case{"refuse", "0"}, Case{"refuse", "3"}, Case{"reset", "0"}, Case{"reset", "4"},
-                          Case{"stall", "2"}, Case{"http500", "0"}, Case{"http500", "6"}}) {
-        SCOPED_TRACE(std::string(c.fault) + " after " + c.after);
-        SampleSite site({"--today", kTodayText, "--from", "-1", "--to", "-1", "--fault", c.fault, "--fault-after", c.after});
-        UseSite(site);
-        std::filesystem::remove_all(home.path() / "html");
-        WriteFileBytes(PagePath(yesterday), "earlier page");
-        WriteFileBytes(ImageFolder(home.path()) / "koe.gif", "earlier image");
-
-        EXPECT_EQ(Import(), ImportOutcome::Failed);
-        EXPECT_EQ(ReadFileBytes(PagePath(yesterday)), "earlier page");
-        EXPECT_EQ(SortedFolderEntries(HtmlFolder(home.path())), (std::vector<std::string>{LocalPageName(0, kTokyo, yesterday)}));
-        EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "koe.gif"), "earlier image");
-        EXPECT_EQ(SortedFolderEntries(ImageFolder(home.path())), (std::vector<std::string>{"koe.gif"}));
-    }
-
-    // Failing images are not reported: the page is written and the earlier copies stay.
-    SampleSite site({"--today", kTodayText, "--from", "-1", "--to", "-1", "--fault", "reset", "--fault-only", "/images/"});
-    UseSite(site);
-    EXPECT_EQ(Import(EditingCaption(kTokyo, yesterday, 25)), ImportOutcome::Stopped) << failureDetail;
-    EXPECT_TRUE(ReadFileBytes(PagePath(yesterday)).ends_with(kPageTrailer));
-    EXPECT_EQ(ReadFileBytes(ImageFolder(home.path()) / "koe.gif"), "earlier image");
-    EXPECT_EQ(SortedFolderEntries(ImageFolder(home.path())), (std::vector<std::string>{"koe.gif"}));
-}
-
 TEST_F(ImportEndToEndTest, SurveyReportsTheOfferedWindow)
 {
     SampleSite site({"--today", kTodayText, "--from", "-1", "--to", "8"});
@@ -212,11 +168,6 @@ TEST_F(ImportEndToEndTest, SurveyReportsTheOfferedWindow)
     result = RunSiteSurvey(settings, clock, kTokyo, {});
     EXPECT_FALSE(result.failed);
     EXPECT_EQ(result.report, "から\r\nまであります");
-
-    SampleSite failing({"--today", kTodayText, "--fault", "reset", "--fault-after", "10"});
-    UseSite(failing);
-    result = RunSiteSurvey(settings, clock, kTokyo, {});
-    EXPECT_TRUE(result.failed);
 }
 
 TEST_F(ImportEndToEndTest, CommandLineImportFillsANewStore)

@@ -1,8 +1,8 @@
 #pragma once
 
 // A small listings site inside the test process, on a free loopback port, whose every page and fault
-// a test sets by path. The bundled sample site covers the whole import end to end; this one gives the
-// cases that need pages of a chosen shape.
+// a test sets by path. The bundled sample site covers the whole import end to end and always answers;
+// this one gives the cases that need pages of a chosen shape, and every failing site of the tests.
 #include <httplib.h>
 
 #include <arpa/inet.h>
@@ -13,6 +13,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -27,6 +29,7 @@ enum class Fault {
     Truncate,  // a Content-Length, half the body, then the connection is closed
     Stall,     // the headers and nothing more, until the site is stopped
     Trickle,   // the headers, then the body at a few bytes a second, until the site is stopped
+    Drop,      // the request is read, then the connection is closed without a byte of answer
 };
 
 struct TestPage {
@@ -134,6 +137,9 @@ private:
         if (!page.location.empty())
             response.set_header("Location", page.location);
         switch (page.fault) {
+        case Fault::Drop:
+            EndConnection(request.remote_port);
+            break;
         case Fault::None:
             response.set_content(page.body, "text/html");
             break;
@@ -169,6 +175,24 @@ private:
         }
         std::lock_guard lock(mutex_);
         --inFlight_;
+    }
+
+    // Shuts the site's end of the connection from the client's port, so the answer that follows goes
+    // nowhere. The library hands no socket to a handler: the socket is the one of this process whose
+    // own port is the site's and whose peer's is the client's.
+    void EndConnection(int clientPort) const
+    {
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            const int fd = std::atoi(entry.path().filename().c_str());
+            sockaddr_in own{};
+            sockaddr_in peer{};
+            socklen_t ownSize = sizeof own;
+            socklen_t peerSize = sizeof peer;
+            if (::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &ownSize) == 0 && own.sin_family == AF_INET
+                && ntohs(own.sin_port) == port_ && ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0
+                && ntohs(peer.sin_port) == clientPort)
+                ::shutdown(fd, SHUT_RDWR);
+        }
     }
 
     httplib::Server server_;

@@ -46,7 +46,7 @@ public:
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
-    Fetched Get(const std::string& address, long lowSpeedSeconds = 30, long timeoutMs = 0)
+    Fetched Get(const std::string& address)
     {
         Fetched fetched;
         curl_easy_setopt(handle_, CURLOPT_URL, address.c_str());
@@ -54,9 +54,8 @@ public:
         curl_easy_setopt(handle_, CURLOPT_WRITEDATA, &fetched.body);
         curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT, 10L);
         curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds);
+        curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, 30L);
         curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, timeoutMs);
         fetched.code = curl_easy_perform(handle_);
         curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &fetched.status);
         curl_easy_getinfo(handle_, CURLINFO_NUM_CONNECTS, &fetched.newConnections);
@@ -298,71 +297,6 @@ TEST(SampleSiteTest, ParallelConnectionsAreServedAtOnce)
     EXPECT_EQ(site.LogLines().size(), SlotStartHours.size());
 }
 
-TEST(SampleSiteTest, FaultModesBreakEveryRequestAfterTheGivenCount)
-{
-    struct Case {
-        std::string mode;
-        CURLcode code;
-    };
-    const std::vector<Case> cases{
-        {"refuse", CURLE_GOT_NOTHING},
-        {"reset", CURLE_PARTIAL_FILE},
-        {"stall", CURLE_OPERATION_TIMEDOUT},
-        {"http500", CURLE_OK},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
-        SampleSite site({"--today", std::string(kToday), "--fault", c.mode, "--fault-after", "2"});
-        Client client;
-        const std::string address = SlotAddress(site, "1113", "tokyo", 5);
-        std::size_t fullSize = 0;
-        for (int i = 0; i < 2; ++i) {
-            const Fetched healthy = client.Get(address, 1);
-            fullSize = healthy.body.size();
-            EXPECT_EQ(healthy.code, CURLE_OK);
-            EXPECT_EQ(healthy.status, 200);
-            EXPECT_GT(healthy.body.size(), 20000u);
-        }
-        for (int i = 0; i < 2; ++i) {
-            const Fetched broken = client.Get(address, 1);
-            EXPECT_EQ(broken.code, c.code) << curl_easy_strerror(broken.code);
-            if (c.mode == "http500") {
-                EXPECT_EQ(broken.status, 500);
-                EXPECT_LT(broken.body.size(), 200u);
-            } else {
-                EXPECT_LT(broken.body.size(), fullSize);
-            }
-        }
-        // A stalled connection does not keep the site from stopping.
-        const int status = site.Stop();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    }
-}
-
-TEST(SampleSiteTest, TrickleSendsTheBodyAtTwoBytesASecond)
-{
-    SampleSite site({"--today", std::string(kToday), "--fault", "trickle"});
-    Client client;
-    const Fetched trickled = client.Get(SlotAddress(site, "1113", "tokyo", 5), 30, 2500);
-    EXPECT_EQ(trickled.code, CURLE_OPERATION_TIMEDOUT) << curl_easy_strerror(trickled.code);
-    EXPECT_EQ(trickled.status, 200);
-    // Headers at once, then two bytes a second: a low-speed limit of one byte a second never ends it.
-    EXPECT_GE(trickled.body.size(), 2u);
-    EXPECT_LE(trickled.body.size(), 6u);
-    const int status = site.Stop();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-}
-
-TEST(SampleSiteTest, FaultOnlyBreaksTheRequestsUnderThePrefix)
-{
-    SampleSite site({"--today", std::string(kToday), "--fault", "http500", "--fault-only", "/images/"});
-    Client client;
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(client.Get(SlotAddress(site, "1113", "tokyo", 5)).status, 200);
-        EXPECT_EQ(client.Get(site.RootAddress() + "/images/mark/koe.gif").status, 500);
-    }
-}
-
 TEST(SampleSiteTest, WeatherAndNewsPagesForTheViewer)
 {
     SampleSite site({"--today", std::string(kToday)});
@@ -395,7 +329,7 @@ TEST(SampleSiteTest, WeatherAndNewsPagesForTheViewer)
 TEST(SampleSiteTest, BadArgumentsAreRefusedWithStatusTwo)
 {
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"--fault", "explode"}, {"--port", "70000"}, {"--today", "2003/02/30"}, {"--latency-ms"}, {"--colour", "red"},
+             {"--port", "70000"}, {"--today", "2003/02/30"}, {"--latency-ms"}, {"--colour", "red"},
              {"generate-store"}, {"generate-store", "/tmp/x", "--days", "0"}}) {
         const ProcessResult result = RunProgram("sample-site", arguments);
         EXPECT_EQ(result.status, 2) << arguments.front();

@@ -1,9 +1,12 @@
-// The import work of the main window against the sample site: which stop requests count.
+// The import work of the main window against the sample site, and against a site that trickles:
+// which stop requests count.
 #ifndef Q_MOC_RUN  // moc cannot read <chrono>
+#include "core/ImportTestSite.h"
 #include "support/SampleSite.h"
 #endif
 #include "model/ListingStore.h"
 #include "model/SettingsKeys.h"
+#include "model/SiteAddress.h"
 #include "support/TempFolder.h"
 #include "viewer/SiteImportAndSurvey.h"
 
@@ -36,6 +39,26 @@ struct WorkOnSampleSite {
     }
 
     SampleSite site;
+    TempFolder home;
+    SettingsFile settings{SettingsFilePath(home.path())};
+    FixedClock clock{kToday, 10};
+    SiteImportAndSurvey work{home.path(), settings, clock};
+};
+
+// A program folder whose listings site offers yesterday alone, with pages of the site's shape that
+// show one logo; the slot page of `faultyHour` breaks with the fault.
+struct WorkOnFaultySite {
+    WorkOnFaultySite(int faultyHour, testing::Fault fault)
+    {
+        WriteSetting(settings, SettingKey::ListingsSite, site.Root());
+        for (const int hour : SlotStartHours)
+            site.Set(SitePageAddress(settings, kTokyo, kToday.AddDays(-1), hour).substr(site.Root().size()),
+                     testing::TestPage{200, testing::MakeSlotPage(hour, {"images/ch/nhk.gif"}),
+                                       hour == faultyHour ? fault : testing::Fault::None});
+        site.Set("/images/ch/nhk.gif", testing::MakeImage("nhk"));
+    }
+
+    testing::TestSite site;
     TempFolder home;
     SettingsFile settings{SettingsFilePath(home.path())};
     FixedClock clock{kToday, 10};
@@ -90,7 +113,7 @@ private slots:
     {
         // Yesterday's slot page of hour 9 trickles: the day never finishes, so the stop aborts it after
         // its grace (which is what lets a closing window close).
-        WorkOnSampleSite fixture({"--fault", "trickle", "--fault-only", "/tables/1112/GBS/tokyo/09"});
+        WorkOnFaultySite fixture(9, testing::Fault::Trickle);
         auto& [site, home, settings, clock, work] = fixture;
         const std::filesystem::path page = HtmlFolder(home.path()) / LocalPageName(0, kTokyo, kToday.AddDays(-1));
         WriteSetting(settings, SettingKey::KeepStoredDays, "0");

@@ -262,25 +262,6 @@ bool HttpServer::PauseForLatency(std::chrono::steady_clock::time_point arrived) 
     }
 }
 
-void HttpServer::HoldOpen(int fd) const
-{
-    char scratch[4096];
-    while (WaitReadable(fd, -1)) {
-        const ssize_t got = recv(fd, scratch, sizeof scratch, 0);
-        if (got <= 0 && !(got < 0 && errno == EINTR))
-            return;
-    }
-}
-
-void HttpServer::Trickle(int fd, const std::string& body) const
-{
-    for (const char byte : body) {
-        pollfd stop{stopPipe_[0], POLLIN, 0};
-        if (poll(&stop, 1, 500) != 0 || !SendAll(fd, std::string_view(&byte, 1)))
-            return;
-    }
-}
-
 void HttpServer::CloseAfterError(int fd)
 {
     // Closing with unread input would reset the connection and could drop the answer before the
@@ -394,29 +375,7 @@ void HttpServer::Serve(int fd)
             return;
         }
 
-        bool keepAlive = parsed.keepAlive;
-        switch (reply.action) {
-        case HttpReply::Action::Refuse:
-            Forget(fd);
-            return;
-        case HttpReply::Action::CutMidBody:
-            SendAll(fd, ResponseHead(reply.status, reply.contentType, reply.body.size(), true)
-                            + reply.body.substr(0, reply.body.size() / 2));
-            Forget(fd);
-            return;
-        case HttpReply::Action::Stall:
-            if (SendAll(fd, ResponseHead(reply.status, reply.contentType, reply.body.size(), true)))
-                HoldOpen(fd);
-            Forget(fd);
-            return;
-        case HttpReply::Action::Trickle:
-            if (SendAll(fd, ResponseHead(reply.status, reply.contentType, reply.body.size(), true)))
-                Trickle(fd, reply.body);
-            Forget(fd);
-            return;
-        case HttpReply::Action::Respond:
-            break;
-        }
+        const bool keepAlive = parsed.keepAlive;
         std::string response = ResponseHead(reply.status, reply.contentType, reply.body.size(), keepAlive);
         if (!head)
             response += reply.body;

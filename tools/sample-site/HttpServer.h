@@ -20,17 +20,8 @@ struct HttpRequest {
     std::string path;
 };
 
-// What the server does with one request: a normal response, or one of the broken answers that let
-// tests see how the client copes with a failing site.
+// The answer to one request: status line, headers and the whole body.
 struct HttpReply {
-    enum class Action {
-        Respond,       // status line, headers and the whole body
-        Refuse,        // close the connection without a byte
-        CutMidBody,    // headers with the full Content-Length, half the body, then close
-        Stall,         // headers, then nothing until the client gives up
-        Trickle,       // headers with the full Content-Length, then the body at two bytes a second
-    };
-    Action action = Action::Respond;
     int status = 200;
     std::string contentType = "text/html; charset=Shift_JIS";
     std::string body;
@@ -38,8 +29,8 @@ struct HttpReply {
 
 using RequestHandler = std::function<HttpReply(const HttpRequest&)>;
 
-// A small HTTP/1.1 server on 127.0.0.1: one thread per connection, keep-alive, GET and HEAD.
-// Written on plain sockets because the broken answers need control over the connection itself.
+// A small HTTP/1.1 server on 127.0.0.1 on plain sockets: one thread per connection, keep-alive, GET
+// and HEAD.
 class HttpServer {
 public:
     // The handler is called from the connection threads at once, so it must be thread-safe.
@@ -68,8 +59,6 @@ private:
     bool WaitReadable(int fd, int timeoutMs) const;
     bool PauseForLatency(std::chrono::steady_clock::time_point arrived) const;
     bool Stopping() const;
-    void HoldOpen(int fd) const;
-    void Trickle(int fd, const std::string& body) const;
     void CloseAfterError(int fd);
     void Forget(int fd);
     void ReapFinished();

@@ -66,7 +66,7 @@ std::set<std::string, std::less<>> SiteImagePaths()
 }
 
 ListingsSite::ListingsSite(SiteOptions options)
-    : options_(std::move(options)), faults_(options_.fault, options_.faultAfter), images_(SiteImagePaths())
+    : options_(std::move(options)), images_(SiteImagePaths())
 {
     if (!options_.logFile.empty()) {
         logFd_ = open(options_.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -94,10 +94,7 @@ void ListingsSite::Log(std::string_view path)
 HttpReply ListingsSite::Handle(const HttpRequest& request)
 {
     Log(request.path);
-    HttpReply reply = Answer(request.path);
-    if ((options_.faultOnly.empty() || request.path.starts_with(options_.faultOnly)) && faults_.NextIsFaulty())
-        return faults_.Apply(std::move(reply));
-    return reply;
+    return Answer(request.path);
 }
 
 HttpReply ListingsSite::SlotPageReply(std::string_view path) const

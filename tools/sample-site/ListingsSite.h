@@ -1,6 +1,5 @@
 #pragma once
 
-#include "FaultMode.h"
 #include "HttpServer.h"
 #include "SiteOptions.h"
 
@@ -12,8 +11,8 @@
 
 namespace sorenta::site {
 
-// The site's addresses: slot pages, images, weather and news pages; with the request log and the
-// fault modes in front. Thread-safe.
+// The site's addresses: slot pages, images, weather and news pages; with the request log in front.
+// Thread-safe.
 class ListingsSite {
 public:
     explicit ListingsSite(SiteOptions options);
@@ -33,7 +32,6 @@ private:
     void Log(std::string_view path);
 
     SiteOptions options_;
-    FaultPolicy faults_;
     std::set<std::string, std::less<>> images_;
     int logFd_ = -1;
 };

@@ -6,20 +6,13 @@ namespace sorenta::site {
 
 const char* const kUsage =
     "usage: sample-site [--port N] [--latency-ms N] [--from D] [--to D] [--today yyyy/mm/dd]\n"
-    "                   [--fault none|refuse|reset|stall|trickle|http500] [--fault-after N]\n"
-    "                   [--fault-only PREFIX] [--log FILE]\n"
-    "                   [--short-days LIST] [--probe-length N] [--until-stdin-closes]\n"
+    "                   [--log FILE] [--short-days LIST] [--probe-length N] [--until-stdin-closes]\n"
     "       sample-site generate-store DIR [--days N] [--today yyyy/mm/dd]\n"
     "\n"
     "Serves an invented terrestrial TV listings site on 127.0.0.1 (port 0 picks a free port) and\n"
     "prints \"listening on PORT\" once it listens. Stops on SIGTERM or SIGINT.\n"
     "  --from, --to     offered days relative to today (default -1 and 7)\n"
     "  --latency-ms     delay before every response\n"
-    "  --fault          after --fault-after N requests, every request: refuse = close without answer,\n"
-    "                   reset = headers and half the body, then close, stall = headers only,\n"
-    "                   trickle = headers, then the body at two bytes a second,\n"
-    "                   http500 = status 500 with a short body\n"
-    "  --fault-only     only requests whose path starts with PREFIX are counted and broken\n"
     "  --log            appends the path of every request, one a line\n"
     "  --short-days     comma-separated days (offsets like -1,3 or dates yyyy/mm/dd) that are not offered\n"
     "                   although inside the window\n"
@@ -106,15 +99,6 @@ SiteOptions ParseSiteOptions(const std::vector<std::string>& arguments, const Da
             options.toDays = static_cast<int>(ReadNumber(option, value, -3650, 3650));
         else if (option == "--today")
             options.today = ReadDate(option, value);
-        else if (option == "--fault") {
-            const std::optional<FaultMode> mode = ParseFaultMode(value);
-            if (!mode)
-                throw OptionError("--fault: one of none, refuse, reset, stall, trickle, http500: " + value);
-            options.fault = *mode;
-        } else if (option == "--fault-after")
-            options.faultAfter = ReadNumber(option, value, 0, 1'000'000'000);
-        else if (option == "--fault-only")
-            options.faultOnly = value;
         else if (option == "--log")
             options.logFile = value;
         else if (option == "--short-days") {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "FaultMode.h"
 #include "model/Date.h"
 
 #include <cstddef>
@@ -25,10 +24,6 @@ struct SiteOptions {
     int fromDays = -1;
     int toDays = 7;
     Date today;
-    FaultMode fault = FaultMode::None;
-    long faultAfter = 0;
-    // When set, only requests whose path starts with it are counted and broken.
-    std::string faultOnly;
     std::filesystem::path logFile;
     // Days inside the window that still get the short "not found" page.
     std::set<Date> shortDays;
