@@ -21,6 +21,8 @@ struct Programme {
     std::string detailAddress;       // the first link's target on the listings site, absolute; or empty
     std::string pageName;            // the stored page's file name
     int hour = 5;                    // the broadcast hour 5..28 of the row the programme starts in
+    int cell = -1;                   // the table cell (td or th) its clock time stands in: the number of
+                                     // cells that begin before it on the page, from 0, as a browser counts them
 };
 
 // Minutes since 1970/01/01 00:00 of the moment, for ordering and durations.

@@ -309,6 +309,7 @@ struct Building {
     int span = 1;  // a cell over several columns airs its programmes on each of their channels
     int minutes = 0;  // after 0:00 of the broadcast date
     int hour = 5;
+    int cell = -1;
     std::string body;
     std::string linkText;
     std::string link;
@@ -367,6 +368,7 @@ private:
                 BeginRow();
             }
         } else if (name == "td" || name == "th") {
+            ++cellsBegun_;
             if (nestedTables_ > 0)
                 Boundary(false);
             else {
@@ -504,6 +506,7 @@ private:
         building_->span = cellSpan_;
         building_->minutes = hour * 60 + clock.minute;
         building_->hour = rowHour_;
+        building_->cell = cellsBegun_ - 1;
         building_->startDepth = depth_;
         inFirstLink_ = false;
         if (firstStartsOnly_) {
@@ -528,6 +531,7 @@ private:
         p.region = source_.region;
         p.broadcastDate = source_.broadcastDate;
         p.hour = b.hour;
+        p.cell = b.cell;
         p.pageName = source_.pageName;
         p.marks = std::move(b.marks);
         p.detailAddress = std::move(b.link);
@@ -713,6 +717,8 @@ private:
     int rowHour_ = -1;
     bool firstCellPending_ = false;
 
+    // Every td and th begun so far, nested ones too.
+    int cellsBegun_ = 0;
     bool inCell_ = false;
     bool isFirstCell_ = false;
     bool collecting_ = false;
