@@ -4,6 +4,7 @@
 #include "model/SearchText.h"
 #include "model/SettingsKeys.h"
 #include "model/ViewerState.h"
+#include "programmes/ProgrammeSpot.h"
 #include "qtkit/AsyncTask.h"
 #include "qtkit/JapaneseUiFont.h"
 
@@ -16,6 +17,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <map>
 #include <mutex>
 
 namespace sorenta {
@@ -29,12 +31,23 @@ constexpr std::size_t kBatchSize = 200;
 
 QString DateWithWeekday(const Date& date) { return ToQt(date.ToText() + "(" + WeekdayName(date.Weekday()) + ")"); }
 
+constexpr int kProgrammeColumn = 4;
+
+// "25:30 Ａテレビ": the start on the clock of the broadcast day (24..28 for the next morning).
+QString ProgrammeLine(const Programme& programme)
+{
+    const long long minutes = MinutesSinceEpoch(programme.start) - MinutesSinceEpoch(DateTime{programme.broadcastDate, 0, 0});
+    return QStringLiteral("%1:%2 ").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0')) + ToQt(programme.channel);
+}
+
 }  // namespace
 
 // One search, shared with its worker: the cancel flag, and the window its deliveries go to until the
 // window stops the search (the worker may run on for a moment, and nobody waits for it).
 struct frmSearch::Run {
     std::atomic<bool> cancel{false};
+    // The window stopped the search (cancel is also set when the search has found enough).
+    std::atomic<bool> stopped{false};
     std::mutex lock;
     frmSearch* window = nullptr;
 
@@ -76,7 +89,8 @@ frmSearch::frmSearch(std::filesystem::path programFolder, SettingsFile settings,
 
     hitList_ = new QTreeWidget(this);
     hitList_->setObjectName(QStringLiteral("hitList"));
-    hitList_->setHeaderLabels({QStringLiteral("日付"), QStringLiteral("時"), QStringLiteral("地域"), QStringLiteral("番組")});
+    hitList_->setHeaderLabels({QStringLiteral("日付"), QStringLiteral("時"), QStringLiteral("地域"), QStringLiteral("番組"),
+                               QStringLiteral("放送")});
     hitList_->setRootIsDecorated(false);
     hitList_->setUniformRowHeights(true);
     hitList_->setAllColumnsShowFocus(true);
@@ -84,6 +98,8 @@ frmSearch::frmSearch(std::filesystem::path programFolder, SettingsFile settings,
     hitList_->setColumnWidth(0, 120);
     hitList_->setColumnWidth(1, 44);
     hitList_->setColumnWidth(2, 70);
+    hitList_->setColumnWidth(3, 400);
+    programmeReader_.setMaxThreadCount(1);
     statusLabel_ = new QLabel(this);
     statusLabel_->setObjectName(QStringLiteral("statusLabel"));
     statusLabel_->setWordWrap(true);
@@ -116,6 +132,7 @@ void frmSearch::StopSearch()
         return;
     // The worker notices within a page; nothing it finds from now on reaches the window.
     run_->cancel = true;
+    run_->stopped = true;
     {
         const std::lock_guard<std::mutex> held(run_->lock);
         run_->window = nullptr;
@@ -189,6 +206,12 @@ void frmSearch::StartSearch()
     });
 }
 
+void frmSearch::SearchFor(const QString& text)
+{
+    queryEdit_->setText(text);
+    StartSearch();
+}
+
 void frmSearch::AddHits(const std::shared_ptr<Run>& run, std::vector<SearchHit> hits)
 {
     if (run != run_)
@@ -203,9 +226,45 @@ void frmSearch::AddHits(const std::shared_ptr<Run>& run, std::vector<SearchHit> 
         hits_.push_back(std::move(hit));
     }
     hitList_->addTopLevelItems(items);
+    const std::size_t from = hits_.size() - static_cast<std::size_t>(items.size());
+    FindProgrammes(run, from, std::vector<SearchHit>(hits_.begin() + static_cast<std::ptrdiff_t>(from), hits_.end()));
     if (first && hitList_->topLevelItemCount() > 0)
         hitList_->setCurrentItem(hitList_->topLevelItem(0));
     statusLabel_->setText(QStringLiteral("検索中… %1 件").arg(hits_.size()));
+}
+
+void frmSearch::FindProgrammes(const std::shared_ptr<Run>& run, std::size_t first, std::vector<SearchHit> hits)
+{
+    (void)QtConcurrent::run(&programmeReader_, [run, first, hits = std::move(hits), folder = programFolder_, settings = settings_] {
+        if (run->stopped)
+            return;
+        // The hits of one batch are of one date: a few pages, each read once.
+        std::map<std::string, std::vector<Programme>> pages;
+        std::vector<std::pair<std::size_t, QString>> lines;
+        for (std::size_t i = 0; i < hits.size() && !run->stopped; ++i) {
+            auto page = pages.find(hits[i].pageName);
+            if (page == pages.end()) {
+                std::optional<ProgrammePage> read = ReadStoredPageProgrammes(folder, settings, hits[i].pageName);
+                page = pages.emplace(hits[i].pageName, read ? std::move(read->programmes) : std::vector<Programme>()).first;
+            }
+            if (const Programme* programme = ProgrammeOfHit(page->second, hits[i].cell, hits[i].matchText))
+                lines.emplace_back(first + i, ProgrammeLine(*programme));
+        }
+        if (!lines.empty())
+            run->Deliver([run, lines = std::move(lines)] {
+                if (run->window != nullptr)
+                    run->window->ShowProgrammes(run, lines);
+            });
+    });
+}
+
+void frmSearch::ShowProgrammes(const std::shared_ptr<Run>& run, const std::vector<std::pair<std::size_t, QString>>& lines)
+{
+    if (run->stopped)
+        return;
+    for (const auto& [index, line] : lines)
+        if (QTreeWidgetItem* item = hitList_->topLevelItem(static_cast<int>(index)))
+            item->setText(kProgrammeColumn, line);
 }
 
 void frmSearch::Finish(const std::shared_ptr<Run>& run, StoreSearchSummary summary)

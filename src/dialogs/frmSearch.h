@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QThreadPool>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -41,6 +42,8 @@ public:
 
     // Starts a search for the text and region choice shown (also Enter in the text field).
     void StartSearch();
+    // Puts the text in the text field and searches for it.
+    void SearchFor(const QString& text);
     bool IsSearching() const;
 
 protected:
@@ -51,6 +54,10 @@ private:
 
     void StopSearch();
     void AddHits(const std::shared_ptr<Run>& run, std::vector<SearchHit> hits);
+    // Finds the programmes of the hits from `first` on, off the window's thread, and shows each one's
+    // start and channel in its row.
+    void FindProgrammes(const std::shared_ptr<Run>& run, std::size_t first, std::vector<SearchHit> hits);
+    void ShowProgrammes(const std::shared_ptr<Run>& run, const std::vector<std::pair<std::size_t, QString>>& lines);
     void Finish(const std::shared_ptr<Run>& run, StoreSearchSummary summary);
     void Fail(const std::shared_ptr<Run>& run, const std::string& error);
     void ChooseHit();
@@ -64,11 +71,13 @@ private:
     QPushButton* searchButton_ = nullptr;
     QRadioButton* chosenRegionOption_ = nullptr;
     QRadioButton* allRegionsOption_ = nullptr;
-    QTreeWidget* hitList_ = nullptr;   // date, hour, region, cell text
+    QTreeWidget* hitList_ = nullptr;   // date, hour, region, cell text, the programme's start and channel
     QLabel* statusLabel_ = nullptr;    // what the search is doing or found
     std::shared_ptr<Run> run_;
     std::vector<SearchHit> hits_;
     std::string searchedText_;
+    // One worker reads the hits' pages for their programmes, in turn, beside the search.
+    QThreadPool programmeReader_;
 };
 
 }  // namespace sorenta

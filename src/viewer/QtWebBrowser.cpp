@@ -4,10 +4,15 @@
 #include "viewer/BrowserAddress.h"
 #include "viewer/ChannelRowScript.h"
 #include "viewer/DownloadSaver.h"
+#include "viewer/ProgrammeSpotScript.h"
 #include "viewer/ViewerPage.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
 #include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
@@ -251,6 +256,44 @@ QString QtWebBrowser::LocationURL() const
 }
 
 QString QtWebBrowser::LocationName() const { return title(); }
+
+QString QtWebBrowser::DownloadFolder() const { return setup_.downloadFolder ? setup_.downloadFolder() : QString(); }
+
+void QtWebBrowser::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A stored page of the html folder: the viewer's script tells where the click fell, and the menu
+    // shows with the entries of the programme there, once the script has answered.
+    const QUrl shown = url();
+    const QFileInfo file(shown.isLocalFile() ? shown.toLocalFile() : QString());
+    const bool stored = storedPageMenu_ && shown.isLocalFile() && !page()->isLoading()
+        && QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(QDir(setup_.programFolder).filePath(QStringLiteral("html")));
+    QMenu* menu = lastContextMenuRequest() != nullptr ? createStandardContextMenu() : nullptr;
+    if (menu == nullptr) {
+        QWebEngineView::contextMenuEvent(event);
+        return;
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose, true);
+    const QPoint global = event->globalPos();
+    if (!stored) {
+        menu->popup(global);
+        emit contextMenuShown(menu);
+        return;
+    }
+    const qreal zoom = zoomFactor() > 0 ? zoomFactor() : 1.0;
+    const QPointF point(event->pos().x() / zoom, event->pos().y() / zoom);
+    const std::string pageName = file.fileName().toStdString();
+    QPointer<QMenu> guard(menu);
+    page()->runJavaScript(ProgrammeSpotScript(point), QWebEngineScript::ApplicationWorld,
+                          [this, guard, global, pageName, shown](const QVariant& value) {
+                              if (!guard)
+                                  return;
+                              if (url() == shown)
+                                  if (const std::optional<PageSpot> spot = SpotOfScriptValue(value))
+                                      storedPageMenu_(pageName, *spot, *guard);
+                              guard->popup(global);
+                              emit contextMenuShown(guard);
+                          });
+}
 
 void QtWebBrowser::SetFocus() { setFocus(Qt::OtherFocusReason); }
 

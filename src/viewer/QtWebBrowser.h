@@ -49,12 +49,19 @@ public:
     void FindText(const HitMark& mark, const QRect& keepClear, std::function<void(const QRect&)> marked) override;
     void SetFocus() override;
     void OnPageMoved(std::function<void()> handler) override { pageMoved_ = std::move(handler); }
+    void OnStoredPageMenu(StoredPageMenu handler) override { storedPageMenu_ = std::move(handler); }
+    QString DownloadFolder() const override;
     void SetSize(int widthTwips, int heightTwips) override;
     QWidget* Widget() override { return this; }
 
 signals:
     // A message for the user (a download saved, or one that failed).
     void userNotice(const QString& text);
+    // The menu of a right click is shown (for tests).
+    void contextMenuShown(QMenu* menu);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void Load(const QUrl& address);
@@ -81,6 +88,7 @@ private:
     // The notices shown, by their own address, with the address of the page each replaces.
     QHash<QUrl, QUrl> notices_;
     std::function<void()> pageMoved_;
+    StoredPageMenu storedPageMenu_;
 };
 
 }  // namespace sorenta

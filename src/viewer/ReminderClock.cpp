@@ -12,8 +12,11 @@ ReminderClock::ReminderClock(std::filesystem::path programFolder, const Settings
 {
     timer_.setInterval(kCheckIntervalMs);
     connect(&timer_, &QTimer::timeout, this, &ReminderClock::CheckNow);
+}
+
+void ReminderClock::Start()
+{
     timer_.start();
-    // Reminders missed while the window was not running show as soon as it runs.
     QTimer::singleShot(0, this, &ReminderClock::CheckNow);
 }
 

@@ -33,6 +33,10 @@ public:
     // The minutes of the setting, for new reminders.
     int Minutes() const;
 
+    // Starts the checks: the first at once (reminders missed while the window was not running), then
+    // every kCheckIntervalMs.
+    void Start();
+
     // Shows what is due at the clock's time now; the timer calls it.
     void CheckNow();
 

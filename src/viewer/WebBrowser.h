@@ -1,13 +1,14 @@
 #pragma once
 
+#include "programmes/ProgrammeSpot.h"
 #include "viewer/SearchHitScript.h"
 
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <string>
 
-#include <functional>
-
+class QMenu;
 class QWidget;
 
 namespace sorenta {
@@ -44,6 +45,12 @@ public:
     // handler is called whenever the page shown goes to another address by itself, not asked by the
     // window: a link followed, a page that moves on.
     virtual void OnPageMoved(std::function<void()> handler) { (void)handler; }
+    // handler adds entries to the browser's own menu of a right click on a stored page, before the menu
+    // shows: the page's file name and where in it the click fell.
+    using StoredPageMenu = std::function<void(const std::string& pageName, const PageSpot& spot, QMenu& menu)>;
+    virtual void OnStoredPageMenu(StoredPageMenu handler) { (void)handler; }
+    // Where the browser saves downloads; empty when it saves none.
+    virtual QString DownloadFolder() const { return {}; }
     virtual void SetSize(int widthTwips, int heightTwips) = 0;
 
     // The widget the window places at the browser's position.

@@ -18,6 +18,8 @@
 #include "viewer/ImportBanner.h"
 #include "viewer/MissingPageNotice.h"
 #include "viewer/ProgramIcon.h"
+#include "viewer/ProgrammeMenu.h"
+#include "viewer/ReminderClock.h"
 #include "viewer/SearchWindowPlacement.h"
 
 #include <QApplication>
@@ -219,6 +221,13 @@ void frmSorenta::BuildControls()
                                                      });
     transfer_ = std::make_unique<StoreTransfer>(*this, programFolder_, settings_, dialogs_, boxes_,
                                                 [this] { StoreChanged(); });
+    reminders_ = std::make_unique<ReminderClock>(programFolder_, settings_, clock_);
+    programmeMenu_ = std::make_unique<ProgrammeMenu>(ProgrammeMenu::Setup{
+        this, programFolder_, &settings_, &clock_, reminders_.get(), [this] { return browser_.DownloadFolder(); },
+        [this](const QString& title) { SearchFor(title); }});
+    browser_.OnStoredPageMenu([this](const std::string& pageName, const PageSpot& spot, QMenu& menu) {
+        programmeMenu_->AddEntries(pageName, spot, menu);
+    });
 
     busyControls_ = {regionList_, importButton_, previousDayButton_, deleteButton_, surveyButton_};
     busyControls_.insert(busyControls_.end(), dayButtons_.begin(), dayButtons_.end());
@@ -328,6 +337,7 @@ bool frmSorenta::Load()
 
 void frmSorenta::ShowLoaded()
 {
+    reminders_->Start();
     switch (state_.SavedPlacement().state) {
     case WindowShowState::Normal:
         move(placed_.pixels);
@@ -858,6 +868,12 @@ void frmSorenta::SearchClicked()
     search_->show();
     search_->raise();
     search_->activateWindow();
+}
+
+void frmSorenta::SearchFor(const QString& text)
+{
+    SearchClicked();
+    search_->SearchFor(text);
 }
 
 QString frmSorenta::ShowSearchHit(const SearchHit& hit, const std::string&)

@@ -34,6 +34,8 @@ namespace sorenta {
 
 class FavouriteButtons;
 class ImportBanner;
+class ProgrammeMenu;
+class ReminderClock;
 class frmSearch;
 
 // What the main window is given: the program folder and everything it talks to.
@@ -89,6 +91,11 @@ public:
     // own cell marked and clear of the search window. While an import or survey runs the hit waits
     // for its end; the text returned says so (empty when shown).
     QString ShowSearchHit(const SearchHit& hit, const std::string& text);
+    // Opens the search window with the text in its box and searches (「この番組を検索」).
+    void SearchFor(const QString& text);
+    // The reminders of the program folder, shown while the window runs (「N分前に通知」); use
+    // Reminders().RemindOf(programme) to add one.
+    ReminderClock& Reminders() { return *reminders_; }
 
     const ViewerState& State() const { return state_; }
     RegionIndex ChosenRegion() const { return state_.ChosenRegion(); }
@@ -221,6 +228,9 @@ private:
     std::unique_ptr<ImportBanner> banner_;
     std::unique_ptr<FavouriteButtons> favourites_;
     std::unique_ptr<StoreTransfer> transfer_;
+    std::unique_ptr<ReminderClock> reminders_;
+    // The entries of a programme in the browser's menu of a stored page.
+    std::unique_ptr<ProgrammeMenu> programmeMenu_;
     // The controls of busy mode, in the order they are disabled and enabled again.
     std::vector<QWidget*> busyControls_;
 };
