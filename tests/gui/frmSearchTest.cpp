@@ -121,6 +121,31 @@ private slots:
         QVERIFY(again.findChild<QRadioButton*>("allRegionsOption")->isChecked());
     }
 
+    void hitsInAProgrammeShowItsStartAndChannel()
+    {
+        ViewerFixture viewer({{2003, 11, 13}, 20, 0});
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
+        const std::string page =
+            "<table><tr><td>時</td><td><img src=\"../image/aa.gif\" alt=\"Ａテレビ\"></td><td>Ｂ放送 特選</td></tr>"
+            "<tr><td><a name=\"L21\">21</a>時</td><td>21:00 夜のドラマ<br>21:30 ニュース<br>特選の天気</td><td>↓ 特選</td></tr>"
+            "<tr><td><a name=\"L25\">25</a>時</td><td>↓</td><td>1:15 深夜の特選映画</td></tr></table>";
+        WriteFileBytes(HtmlFolder(viewer.folder.path()) / LocalPageName(0, 8, {2003, 11, 13}), Utf8ToCp932(page));
+        frmSorenta& window = viewer.Start();
+        // 「この番組を検索」: the window opens with the text and searches.
+        window.SearchFor(QStringLiteral("特選"));
+        SearchWindow search(viewer);
+        QCOMPARE(search.Edit()->text(), QStringLiteral("特選"));
+        QVERIFY(WaitUntil([&] { return !search.window->IsSearching() && search.Rows() == 4; }, kTimeoutMs));
+        const auto programmeOf = [&](int row) { return search.List()->topLevelItem(row)->text(4); };
+        QVERIFY(WaitUntil([&] { return !programmeOf(3).isEmpty(); }, kTimeoutMs));
+        QCOMPARE(search.Row(1).at(1), QString("21時"));
+        // The heading and a cell that starts no programme lie in none; of a cell's two programmes, the
+        // one whose text holds the hit.
+        const QStringList expected{"", "21:30 Ａテレビ", "", "25:15 Ｂ放送 特選"};
+        for (int row = 0; row < 4; ++row)
+            QCOMPARE(programmeOf(row), expected[row]);
+    }
+
     void choosingAHitShowsItsPageAtItsHour()
     {
         ViewerFixture viewer({{2003, 11, 13}, 20, 0});
