@@ -71,9 +71,13 @@ void ProgrammeMenu::AddEntries(const std::string& pageName, const PageSpot& spot
             setup_.searchFor(ToQt(programme.title));
     });
     const std::optional<Reminder> reminder = setup_.reminders->ReminderOf(programme);
+    // A programme that has ended has nothing left to remind of.
+    const bool ended = MinutesSinceEpoch(setup_.clock->Now()) >= MinutesSinceEpoch(programme.stop);
     QAction* remind = menu.addAction(reminder ? QStringLiteral("通知を取り消す（%1分前に通知の予定）").arg(reminder->minutes)
+                                     : ended  ? QStringLiteral("%1分前に通知（放送は終わりました）").arg(setup_.reminders->Minutes())
                                               : QStringLiteral("%1分前に通知").arg(setup_.reminders->Minutes()));
     remind->setObjectName(QStringLiteral("reminderAction"));
+    remind->setEnabled(reminder || !ended);
     QObject::connect(remind, &QAction::triggered, setup_.window, [this, programme] { ToggleReminder(programme); });
 }
 

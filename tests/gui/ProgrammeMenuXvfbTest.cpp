@@ -52,6 +52,7 @@ private slots:
     void initTestCase() { qRegisterMetaType<QMenu*>(); }
     void init()
     {
+        clock_.Set(kNoon);
         folder_ = std::make_unique<TempFolder>();
         std::filesystem::create_directories(*folder_ / "image");
         QImage logo(20, 10, QImage::Format_RGB32);
@@ -169,6 +170,15 @@ private slots:
 
         Trigger("film", "reminderAction");
         QVERIFY(!reminders_->ReminderOf(film));
+
+        // Once the programme has ended there is nothing to remind of.
+        clock_.Set(DateTime{Date{2026, 12, 21}, 21, 30});
+        menu = RightClick("drama");
+        QVERIFY(menu != nullptr);
+        QAction* remind = menu->findChild<QAction*>("reminderAction");
+        QCOMPARE(remind->text(), QString("5分前に通知（放送は終わりました）"));
+        QVERIFY(!remind->isEnabled());
+        menu->close();
     }
 
 private:
@@ -208,7 +218,8 @@ private:
         return text;
     }
 
-    FixedClock clock_{DateTime{Date{2026, 12, 21}, 12, 0}};
+    static constexpr DateTime kNoon{Date{2026, 12, 21}, 12, 0};
+    FixedClock clock_{kNoon};
     std::unique_ptr<TempFolder> folder_;
     std::unique_ptr<SettingsFile> settings_;
     std::unique_ptr<ReminderClock> reminders_;
