@@ -68,8 +68,12 @@ constexpr std::array kDirectives{
     Text("Search", "text", ""),
     SettingDirective{"Search", "allregions", SettingReading::TruthIsOne, 0, {}, INT_MIN, INT_MAX},
     Number("Notice", "minutes", 5, 0, 24 * 60),
+    Number("NowNext", "left", 0),
+    Number("NowNext", "top", 0),
+    Number("NowNext", "width", 0, 0, 1440 * 100),
+    Number("NowNext", "height", 0, 0, 1440 * 100),
 };
-static_assert(kDirectives.size() == static_cast<std::size_t>(SettingKey::ReminderMinutes) + 1,
+static_assert(kDirectives.size() == static_cast<std::size_t>(SettingKey::NowNextHeight) + 1,
               "one directive per key, in the order of the keys");
 
 bool IsNumberReading(SettingReading reading) { return reading != SettingReading::Text; }

@@ -50,6 +50,11 @@ enum class SettingKey {
     SearchAllRegions,
     // Section "Notice": how many minutes before a programme's start its reminder shows.
     ReminderMinutes,
+    // Section "NowNext": the 今・次 window's place and size, in twips (width 0: never placed).
+    NowNextLeft,
+    NowNextTop,
+    NowNextWidth,
+    NowNextHeight,
 };
 
 // How a key's value is read.

@@ -3,6 +3,8 @@
 #include "qtkit/Twips.h"
 #include "viewer/BrowserAddress.h"
 #include "viewer/ChannelRowScript.h"
+#include "model/ListingStore.h"
+#include "viewer/OnAirScript.h"
 #include "viewer/DownloadSaver.h"
 #include "viewer/ProgrammeSpotScript.h"
 #include "viewer/ViewerPage.h"
@@ -106,6 +108,7 @@ QtWebBrowser::QtWebBrowser(QtWebBrowserSetup setup, QWidget* parent) : QWebEngin
         if (ok) {
             ScrollToAnchor();
             RunPendingFind();
+            ApplyOnAir();
         }
     });
 }
@@ -203,6 +206,28 @@ void QtWebBrowser::RunPendingFind()
                               if (marked)
                                   marked(onScreen);
                           });
+}
+
+void QtWebBrowser::MarkOnAir(const Date& broadcastDay, int minuteOfDay)
+{
+    onAirDay_ = broadcastDay;
+    onAirMinute_ = minuteOfDay;
+    if (!page()->isLoading())
+        ApplyOnAir();
+}
+
+void QtWebBrowser::ApplyOnAir()
+{
+    const QUrl shown = url();
+    if (!shown.isLocalFile() || setup_.programFolder.isEmpty())
+        return;
+    // A stored page: a file of the html folder whose name gives its broadcast day.
+    const QFileInfo file(shown.toLocalFile());
+    const bool stored = QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(setup_.programFolder + QStringLiteral("/html"));
+    std::optional<int> minute;
+    if (stored && onAirDay_ && PageDate(file.fileName().toStdString()) == onAirDay_)
+        minute = onAirMinute_;
+    page()->runJavaScript(OnAirScript(minute), QWebEngineScript::ApplicationWorld);
 }
 
 void QtWebBrowser::Navigate(const QString& address) { Load(BrowserAddress(address)); }

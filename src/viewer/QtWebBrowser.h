@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QWebEngineView>
 #include <functional>
+#include <optional>
 
 namespace sorenta {
 
@@ -48,6 +49,7 @@ public:
     QString LocationName() const override;
     void FindText(const HitMark& mark, const QRect& keepClear, std::function<void(const QRect&)> marked) override;
     void SetFocus() override;
+    void MarkOnAir(const Date& broadcastDay, int minuteOfDay) override;
     void OnPageMoved(std::function<void()> handler) override { pageMoved_ = std::move(handler); }
     void OnStoredPageMenu(StoredPageMenu handler) override { storedPageMenu_ = std::move(handler); }
     QString DownloadFolder() const override;
@@ -71,6 +73,8 @@ private:
     void ScrollToAnchor();
     // The find asked for while a page loads, run once it has loaded.
     void RunPendingFind();
+    // The marks of what is on air, on the stored page shown when it is of the day on air.
+    void ApplyOnAir();
     // The address a page of the view stands for: a notice's is the stored page it replaces.
     QUrl StandsFor(const QUrl& shown) const;
 
@@ -89,6 +93,8 @@ private:
     QHash<QUrl, QUrl> notices_;
     std::function<void()> pageMoved_;
     StoredPageMenu storedPageMenu_;
+    std::optional<Date> onAirDay_;
+    int onAirMinute_ = 0;
 };
 
 }  // namespace sorenta

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "programmes/ProgrammeSpot.h"
+#include "model/Date.h"
 #include "viewer/SearchHitScript.h"
 
 #include <QRect>
@@ -42,6 +43,10 @@ public:
     // holds no such text. An empty text clears the mark.
     virtual void FindText(const HitMark& mark, const QRect& keepClear, std::function<void(const QRect&)> marked) = 0;
     virtual void SetFocus() = 0;
+    // What is on air now: the broadcast day and the minute of it (after 0:00 of its date, 300..1739).
+    // A stored page of that day shows its programmes on air and over, now and after every later load,
+    // until the next call; the pages of other days show no mark.
+    virtual void MarkOnAir(const Date& broadcastDay, int minuteOfDay) { (void)broadcastDay, (void)minuteOfDay; }
     // handler is called whenever the page shown goes to another address by itself, not asked by the
     // window: a link followed, a page that moves on.
     virtual void OnPageMoved(std::function<void()> handler) { (void)handler; }

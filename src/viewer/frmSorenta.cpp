@@ -16,7 +16,10 @@
 #include "viewer/AddressBox.h"
 #include "viewer/FavouriteButtons.h"
 #include "viewer/ImportBanner.h"
+#include "programmes/Programme.h"
 #include "viewer/MissingPageNotice.h"
+#include "viewer/NowNextWindow.h"
+#include "viewer/OnAirMarker.h"
 #include "viewer/ProgramIcon.h"
 #include "viewer/ProgrammeMenu.h"
 #include "viewer/ReminderClock.h"
@@ -44,6 +47,9 @@ namespace {
 // The search button beside the address box, and the room it takes from the box.
 constexpr int kSearchButtonWidth = 735;
 constexpr int kSearchButtonRoom = kSearchButtonWidth + 120;
+// The 今・次 button after them, at the row's end.
+constexpr int kNowNextButtonWidth = 735;
+constexpr int kNowNextButtonRoom = kNowNextButtonWidth + 120;
 
 const QString kImportCaption = QStringLiteral("取込む");
 const QString kStopCaption = QStringLiteral("中止");
@@ -179,6 +185,9 @@ void frmSorenta::BuildControls()
     searchButton_ = NewButton("CommandSearch", "検索", "取り込んだ番組表から番組を探します", 7440 + 3015 + 120, 960,
                               kSearchButtonWidth, 495);
 
+    nowNextButton_ = NewButton("CommandNowNext", "今・次", "各チャンネルの今の番組と次の番組、新番組・最終回を一覧にします",
+                               7440 + 3015 + kSearchButtonRoom, 960, kNowNextButtonWidth, 495);
+
     auto* addressBox = new AddressBox(this);
     addressBox_ = addressBox;
     addressBox_->setObjectName("Text1");
@@ -239,6 +248,12 @@ void frmSorenta::BuildControls()
     busyControls_.push_back(favouriteEditButton_);
     busyControls_.insert(busyControls_.end(), favouriteButtons_.begin(), favouriteButtons_.end());
     busyControls_.push_back(searchButton_);
+    busyControls_.push_back(nowNextButton_);
+    onAir_ = new OnAirMarker(clock_, browser_, this);
+    connect(onAir_, &OnAirMarker::minutePassed, this, [this] {
+        if (nowNext_)
+            nowNext_->FollowClock();
+    });
 
     // A change of the selection, not of the current row: tabbing into the list makes its first entry
     // current without choosing it.
@@ -283,6 +298,7 @@ void frmSorenta::BuildControls()
     connect(exportButton_, &QPushButton::clicked, this, [this] { TransferClicked(exportToMedia_); });
     connect(mediaImportButton_, &QPushButton::clicked, this, [this] { TransferClicked(importFromMedia_); });
     connect(searchButton_, &QPushButton::clicked, this, [this] { SearchClicked(); });
+    connect(nowNextButton_, &QPushButton::clicked, this, [this] { NowNextClicked(); });
     connect(addressBox, &AddressBox::goRequested, this, [this] {
         // The focus leaving the box on the way goes nowhere of its own.
         goingFromAddressBox_ = true;
@@ -350,6 +366,7 @@ void frmSorenta::ShowLoaded()
         showMaximized();
         break;
     }
+    onAir_->Start();
     Activate();
 }
 
@@ -448,10 +465,11 @@ bool frmSorenta::FitBrowserToWindow()
     banner_->Place(PageArea());
     // The address box stretches to the window's right edge but for the search button at its end,
     // the one place of the control rows that no control of the design holds at any width.
-    const int addressWidth = width - 7800 - kSearchButtonRoom;
+    const int addressWidth = width - 7800 - kSearchButtonRoom - kNowNextButtonRoom;
     PlaceInTwips(addressBox_, 7440, 960, addressWidth, 495);
     PlaceInTwips(importCaption_, 7440, 960, addressWidth, 495);
     PlaceInTwips(searchButton_, 7440 + addressWidth + 120, 960, kSearchButtonWidth, 495);
+    PlaceInTwips(nowNextButton_, 7440 + addressWidth + kSearchButtonRoom + 120, 960, kNowNextButtonWidth, 495);
     return true;
 }
 
@@ -485,6 +503,8 @@ void frmSorenta::Unload()
                                                 : WindowShowState::Normal;
     const QPoint twips = TwipsToSave(placed_, frame.topLeft());
     state_.Save(settings_, WindowPlacement{twips.x(), twips.y(), shown});
+    if (nowNext_ && nowNext_->isVisible())
+        nowNext_->SavePlace();
     instance_.Release();
 }
 
@@ -509,6 +529,9 @@ void frmSorenta::RefreshDayButtons(const Date& base)
         dayButtonYears_[static_cast<std::size_t>(i)] = d.year;
     }
     MarkShownDay();
+    // The store or the chosen region may have changed.
+    if (nowNext_)
+        nowNext_->StoreChanged();
 }
 
 void frmSorenta::DayButtonClicked(int index)
@@ -882,17 +905,7 @@ QString frmSorenta::ShowSearchHit(const SearchHit& hit, const std::string&)
         waitingHit_ = hit;
         return QStringLiteral("取込み（または調査）の途中です。終わると、選んだ番組を表示します");
     }
-    if (hit.region != state_.ChosenRegion()) {
-        // The region list shows the hit's region without the jump to the present hour of a choice.
-        const QSignalBlocker quiet(regionList_);
-        regionList_->setCurrentRow(hit.region - 1);
-        state_.ChooseRegion(hit.region, settings_);
-        ShowRegionLabels();
-        RefreshDayButtons(clock_.Today());
-    }
-    state_.ShowDay(hit.date);
-    state_.ShowHour(hit.hour);
-    ShowStoredPage(state_.ShownPageName(), hit.hour);
+    ShowRegionDayHour(hit.region, hit.date, hit.hour);
     const QPointer<frmSearch> search = search_;
     const QRect cover = search && search->isVisible() ? search->frameGeometry() : QRect();
     browser_.FindText({ToQt(hit.matchText), hit.cell, ToQt(hit.anchor)}, cover, [search](const QRect& cell) {
@@ -900,6 +913,53 @@ QString frmSorenta::ShowSearchHit(const SearchHit& hit, const std::string&)
             if (const std::optional<QPoint> place = PlaceClearOf(search->frameGeometry(), cell, search->screen()->availableGeometry()))
                 search->move(*place);
     });
+    browser_.SetFocus();
+    SyncAddressBox();
+    return {};
+}
+
+}  // namespace sorenta
+
+namespace sorenta {
+
+void frmSorenta::ShowRegionDayHour(RegionIndex region, const Date& day, int hour)
+{
+    if (region != state_.ChosenRegion()) {
+        // The region list shows the region without the jump to the present hour of a choice.
+        const QSignalBlocker quiet(regionList_);
+        regionList_->setCurrentRow(region - 1);
+        state_.ChooseRegion(region, settings_);
+        ShowRegionLabels();
+        RefreshDayButtons(clock_.Today());
+    }
+    state_.ShowDay(day);
+    state_.ShowHour(hour);
+    ShowStoredPage(state_.ShownPageName(), hour);
+}
+
+// ---- The 今・次 window ----------------------------------------------------------------------------
+
+void frmSorenta::NowNextClicked()
+{
+    if (nowNext_ == nullptr)
+        nowNext_ = new NowNextWindow(
+            programFolder_, settings_, clock_, [this] { return state_.ChosenRegion(); },
+            [this](const Programme& programme) { return ShowProgramme(programme); },
+            [this] {
+                if (!WorkRunning())
+                    ImportButtonClicked();
+            },
+            this);
+    nowNext_->show();
+    nowNext_->raise();
+    nowNext_->activateWindow();
+}
+
+QString frmSorenta::ShowProgramme(const Programme& programme)
+{
+    if (WorkRunning())
+        return QStringLiteral("取込み（または調査）の途中です。終わってから選んでください");
+    ShowRegionDayHour(programme.region, programme.broadcastDate, programme.hour);
     browser_.SetFocus();
     SyncAddressBox();
     return {};

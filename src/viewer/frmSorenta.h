@@ -36,7 +36,10 @@ class FavouriteButtons;
 class ImportBanner;
 class ProgrammeMenu;
 class ReminderClock;
+class NowNextWindow;
+class OnAirMarker;
 class frmSearch;
+struct Programme;
 
 // What the main window is given: the program folder and everything it talks to.
 struct ViewerContext {
@@ -96,6 +99,9 @@ public:
     // The reminders of the program folder, shown while the window runs (「N分前に通知」); use
     // Reminders().RemindOf(programme) to add one.
     ReminderClock& Reminders() { return *reminders_; }
+    // A programme chosen in the 今・次 window: its region's page of its day at its hour. While an
+    // import or survey runs nothing moves; the text returned says so (empty when shown).
+    QString ShowProgramme(const Programme& programme);
 
     const ViewerState& State() const { return state_; }
     RegionIndex ChosenRegion() const { return state_.ChosenRegion(); }
@@ -159,6 +165,9 @@ private:
     void StoreChanged();
     void AfterWorkEnded();
     void SearchClicked();
+    void NowNextClicked();
+    // The stored page of a region and day at an hour, through the day and hour navigation.
+    void ShowRegionDayHour(RegionIndex region, const Date& day, int hour);
 
     std::filesystem::path HtmlPath(const std::string& pageName) const;
     void Inform(const std::string& text);
@@ -223,6 +232,11 @@ private:
     // Beside the address box, where the design has no control: opens the search window.
     QPushButton* searchButton_ = nullptr;            // CommandSearch
     QPointer<frmSearch> search_;
+    // Beside the search button: opens the 今・次 window.
+    QPushButton* nowNextButton_ = nullptr;           // CommandNowNext
+    QPointer<NowNextWindow> nowNext_;
+    // What is on air, marked on the page and followed by the 今・次 window, minute by minute.
+    OnAirMarker* onAir_ = nullptr;
     std::optional<SearchHit> waitingHit_;
 
     std::unique_ptr<ImportBanner> banner_;

@@ -375,9 +375,9 @@ private slots:
         const QSize large = viewer.browser->sizeTwips;
         QCOMPARE(large, QSize(PixelsToTwips(window.frameGeometry().width()) - 350,
                               PixelsToTwips(window.frameGeometry().height()) - 2000));
-        // The address box leaves the search button its room at the right end.
+        // The address box leaves the search and 今・次 buttons their room at the right end.
         QCOMPARE(viewer.Find<QTextEdit>("Text1")->width(),
-                 TwipsToPixels(PixelsToTwips(window.frameGeometry().width()) - 7800 - 855));
+                 TwipsToPixels(PixelsToTwips(window.frameGeometry().width()) - 7800 - 855 - 855));
 
         window.resize(TwipsToPixels(8000), TwipsToPixels(6000));  // too narrow: nothing moves
         QCoreApplication::processEvents();
@@ -405,6 +405,7 @@ private slots:
             {"Command13_2", "HTML", "HTMLファイルを一覧表示"},
             {"Command13_3", "移動", "右のアドレスに移動します"},
             {"Command14", "現在", "現在の時間帯へ移動します"},
+            {"CommandNowNext", "今・次", "各チャンネルの今の番組と次の番組、新番組・最終回を一覧にします"},
             {"Command20_3", "週天", "週間天気予報を表示します"},
             {"Command19", "変更", ""},
             {"Command6_0", "5", "午前5時"},
@@ -482,8 +483,8 @@ private slots:
             {"Command12", 120, 120, 855, 375},   {"List2", 1080, 120, 855, 420},     {"Label1", 2040, 120, 375, 375},
             {"Label2", 2400, 120, 1215, 375},    {"Label4", 3720, 120, 1935, 375},   {"Label6", 5640, 120, 615, 375},
             {"Command1", 6360, 120, 735, 375},   {"Command4", 8400, 120, 735, 375},  {"Command7", 14400, 600, 375, 255},
-            {"Command8", 14760, 600, 375, 255},  {"Text1", 7440, 960, outerWidth - 8655, 495},
-            {"Label5", 7440, 960, outerWidth - 8655, 495},
+            {"Command8", 14760, 600, 375, 255},  {"Text1", 7440, 960, outerWidth - 9510, 495},
+            {"Label5", 7440, 960, outerWidth - 9510, 495},
             {"List3", 4320, 1680, 3015, 780},    {"List4", 4200, 2640, 1815, 240},
             {"Command13_0", 11760, 120, 495, 375}, {"Command13_1", 12240, 120, 495, 375},
             {"Command13_2", 7080, 120, 735, 375},  {"Command13_3", 6840, 960, 615, 495},
@@ -513,12 +514,16 @@ private slots:
         QCOMPARE(banner.size(), TwipsRect(0, 0, 4215, 375).size());
         QCOMPARE(banner.left(), page.left());
         QVERIFY(banner.bottom() <= page.bottom() && banner.top() > page.top() + page.height() / 2);
-        // The search button, beside the address box, covers no control of the design and is seen.
+        // The search and 今・次 buttons, beside the address box, cover no control of the design and are seen.
         const QRect search = viewer.Button("CommandSearch")->geometry();
-        QCOMPARE(search, TwipsRect(outerWidth - 1095, 960, 735, 495));
-        QVERIFY(window.rect().contains(search));
-        for (const Place& place : table)
-            QVERIFY2(!search.intersects(TwipsRect(place.left, place.top, place.width, place.height)), qPrintable(place.name));
+        QCOMPARE(search, TwipsRect(outerWidth - 1950, 960, 735, 495));
+        const QRect nowNext = viewer.Button("CommandNowNext")->geometry();
+        QCOMPARE(nowNext, TwipsRect(outerWidth - 1095, 960, 735, 495));
+        for (const QRect& added : {search, nowNext}) {
+            QVERIFY(window.rect().contains(added));
+            for (const Place& place : table)
+                QVERIFY2(!added.intersects(TwipsRect(place.left, place.top, place.width, place.height)), qPrintable(place.name));
+        }
     }
 };
 
