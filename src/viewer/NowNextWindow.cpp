@@ -11,6 +11,7 @@
 #include "qtkit/ScreenPlace.h"
 #include "qtkit/Twips.h"
 
+#include <QColor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
@@ -179,7 +180,6 @@ void NowNextWindow::hideEvent(QHideEvent* event)
 
 void NowNextWindow::StoreChanged()
 {
-    stale_ = true;
     if (isVisible())
         StartReading();
 }
@@ -201,7 +201,6 @@ void NowNextWindow::StartReading()
         readAgain_ = true;
         return;
     }
-    stale_ = false;
     const RegionIndex region = chosenRegion_();
     const Date day = BroadcastHourAt(clock_.Now()).day;
     setWindowTitle(IsRegionIndex(region) ? QStringLiteral("今・次 — ") + RegionName(region) : QStringLiteral("今・次"));
@@ -310,6 +309,10 @@ void NowNextWindow::ShowNowNext(const DateTime& now)
     };
     for (const ChannelNow& channel : OnAirAt(read_->around, now)) {
         QTreeWidgetItem* current = add(ToQt(channel.channel), QStringLiteral("今"), channel.current);
+        QFont bold = current->font(0);
+        bold.setBold(true);
+        current->setFont(0, bold);
+        current->setFont(4, bold);
         if (channel.current) {
             const int perMille = ProgressPerMille(*channel.current, now);
             const long long left = MinutesSinceEpoch(channel.current->stop) - MinutesSinceEpoch(now);
@@ -323,7 +326,9 @@ void NowNextWindow::ShowNowNext(const DateTime& now)
                                 .arg(MinutesSinceEpoch(now) - MinutesSinceEpoch(channel.current->start)));
             nowNextList_->setItemWidget(current, 3, bar);
         }
-        add(QString(), QStringLiteral("次"), channel.next);
+        QTreeWidgetItem* next = add(QString(), QStringLiteral("次"), channel.next);
+        for (int column = 1; column < nowNextList_->columnCount(); ++column)
+            next->setForeground(column, QColor(0x55, 0x55, 0x55));
     }
     if (currentRow >= 0 && currentRow < nowNextList_->topLevelItemCount())
         nowNextList_->setCurrentItem(nowNextList_->topLevelItem(currentRow));

@@ -91,7 +91,6 @@ private:
 
     bool reading_ = false;
     bool readAgain_ = false;
-    bool stale_ = true;
     std::optional<Read> read_;
     // The programmes the items of nowNextList_ stand for (their Qt::UserRole); those of seriesList_
     // stand for read_->series.

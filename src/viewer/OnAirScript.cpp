@@ -195,9 +195,11 @@ constexpr char kScript[] = R"JS(
     var style = doc.createElement('style');
     style.id = 'getsorenta-onair-style';
     style.textContent =
-      '.getsorenta-onair{background-image:linear-gradient(rgba(255,150,0,.26),rgba(255,150,0,.26))!important;' +
+      '.getsorenta-onair{background-image:linear-gradient(rgba(255,160,0,.14),rgba(255,160,0,.14))!important;' +
       'box-shadow:inset 0 0 0 2px #e8590c!important}' +
-      '.getsorenta-over{opacity:.45!important}' +
+      // Faded in its text, over the site's own cell colour.
+      '.getsorenta-over,.getsorenta-over *{color:#9a9a9a!important}' +
+      '.getsorenta-over img{opacity:.4!important}' +
       '#getsorenta-now-line{position:absolute;height:2px;background:#d9001b;pointer-events:none;z-index:0;' +
       'box-shadow:0 0 2px rgba(255,255,255,.9)}';
     (doc.head || doc.documentElement).appendChild(style);
