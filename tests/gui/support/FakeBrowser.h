@@ -53,6 +53,7 @@ public:
         foundCell = mark.cell;
     }
     void SetFocus() override { ++focusCount; }
+    void MarkOnAir(const Date& broadcastDay, int minuteOfDay) override { onAir.push_back({broadcastDay, minuteOfDay}); }
     void SetSize(int widthTwips, int heightTwips) override
     {
         sizeTwips = QSize(widthTwips, heightTwips);
@@ -97,6 +98,8 @@ public:
     QString foundFrom;
     int foundCell = -1;
     int focusCount = 0;
+    // Every MarkOnAir: the broadcast day and its minute.
+    std::vector<std::pair<Date, int>> onAir;
     QSize sizeTwips;
     QStringList history;
     qsizetype current = -1;
