@@ -339,6 +339,8 @@ void NowNextWindow::ShowNowNext(const DateTime& now)
 
 void NowNextWindow::ShowSeries()
 {
+    // A read of the same store gives the same rows: the current row stays.
+    const int currentRow = seriesList_->currentItem() ? seriesList_->indexOfTopLevelItem(seriesList_->currentItem()) : 0;
     seriesList_->clear();
     if (!read_ || !IsRegionIndex(read_->region))
         return;
@@ -348,6 +350,12 @@ void NowNextWindow::ShowSeries()
         auto* item = new QTreeWidgetItem({DateWithWeekday(programme.start.date), Times(programme), ToQt(programme.channel),
                                           MarksText(programme), ToQt(programme.title)});
         item->setData(0, Qt::UserRole, static_cast<int>(i));
+        // A new series in red, an ending in blue, as listings print them.
+        const QString marks = item->text(3);
+        item->setForeground(3, marks.startsWith(QStringLiteral("終")) ? QColor(0x00, 0x50, 0xb0) : QColor(0xc0, 0x00, 0x00));
+        QFont bold = item->font(3);
+        bold.setBold(true);
+        item->setFont(3, bold);
         item->setToolTip(4, ToQt(programme.title + (programme.description.empty() ? "" : "\n" + programme.description)));
         items.append(item);
     }
@@ -360,7 +368,7 @@ void NowNextWindow::ShowSeries()
     }
     seriesList_->addTopLevelItems(items);
     if (seriesList_->topLevelItemCount() > 0)
-        seriesList_->setCurrentItem(seriesList_->topLevelItem(0));
+        seriesList_->setCurrentItem(seriesList_->topLevelItem(std::clamp(currentRow, 0, seriesList_->topLevelItemCount() - 1)));
 }
 
 void NowNextWindow::Choose(const QTreeWidgetItem* item)

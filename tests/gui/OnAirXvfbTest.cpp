@@ -1,7 +1,8 @@
 // What is on air, in the real browser view of the main window over the sample site's store, with the
 // clock fixed and moved by the test: the programmes on air and over, the line of the minute in its
 // hour row, the change of broadcast day at 5:00; then the 今・次 window and a choice in it. Leaves the
-// screenshots screenshots/onair-page-2000.png and screenshots/now-next-window.png in the build folder.
+// screenshots screenshots/onair-page-2000.png, now-next-window.png and now-next-series.png in the build
+// folder.
 #include "Programmes.h"
 #include "model/ListingStore.h"
 #include "model/SettingsKeys.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -161,22 +163,24 @@ bool HasDrawing(const QImage& image)
 }
 
 // The screen's pixels of the area (the view draws through the GPU path, which a widget grab misses),
-// once the part of it that must be drawn is, into build/screenshots.
-bool SaveScreenshot(QScreen* screen, const QRect& area, const QRect& drawn, const QString& name,
-                    std::optional<QRgb> colour = std::nullopt)
+// once ready says the screen shows what it must, into build/screenshots; the image saved, or a null
+// one.
+QImage SaveScreenshot(QScreen* screen, const QRect& area, const std::function<bool(const QImage&)>& ready, const QString& name)
 {
     QDir().mkpath(QStringLiteral(GETSORENTA_BIN_DIR "/../screenshots"));
     const QString path = QStringLiteral(GETSORENTA_BIN_DIR "/../screenshots/") + name;
     QImage image;
     const bool ok = WaitUntil([&] {
         image = screen->grabWindow(0).toImage();
-        return !image.isNull() && HasDrawing(image.copy(drawn)) && (!colour || HasColour(image.copy(drawn), *colour));
+        return !image.isNull() && ready(image);
     }, kGenerousMs);
     if (!ok || !image.copy(area).save(path))
-        return false;
+        return {};
     qInfo("screenshot: %s", qPrintable(path));
-    return true;
+    return image.copy(area);
 }
+
+QRect OnScreen(const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
 
 }  // namespace
 
@@ -216,8 +220,11 @@ private slots:
         QVERIFY(WaitUntil([&] { return browser->LocationURL().endsWith("0820031113.htm#L19") && !browser->page()->isLoading(); },
                           kGenerousMs));
         QVERIFY2(WaitUntil([&] { return MarksAre(*browser, kToday, 20 * 60, why); }, kGenerousMs), qPrintable(why));
-        QVERIFY(SaveScreenshot(window.screen(), window.screen()->geometry(), QRect(browser->mapToGlobal(QPoint(0, 0)), browser->size()),
-                               QStringLiteral("onair-page-2000.png"), qRgb(0xe8, 0x59, 0x0c)));
+        // Once the page is drawn with the frames of the programmes on air.
+        QVERIFY(!SaveScreenshot(window.screen(), window.screen()->geometry(), [&](const QImage& screen) {
+                     const QImage page = screen.copy(OnScreen(browser));
+                     return HasDrawing(page) && HasColour(page, qRgb(0xe8, 0x59, 0x0c));
+                 }, QStringLiteral("onair-page-2000.png")).isNull());
 
         // Half an hour on, without a reload: the line halfway down the row of 20.
         QSignalSpy loads(browser, &QWebEngineView::loadStarted);
@@ -268,8 +275,18 @@ private slots:
         nowNext->setGeometry(QRect(window.screen()->geometry().center() - QPoint(420, 250), QSize(900, 560)));
         auto* list = nowNext->findChild<QTreeWidget*>("nowNextList");
         QVERIFY(WaitUntil([&] { return !nowNext->IsReading() && list->topLevelItemCount() == 20; }, kGenerousMs));
-        QVERIFY(SaveScreenshot(window.screen(), nowNext->frameGeometry(), QRect(list->mapToGlobal(QPoint(0, 0)), list->size()),
-                               QStringLiteral("now-next-window.png")));
+        const QImage nowNextShot = SaveScreenshot(
+            window.screen(), nowNext->frameGeometry(), [&](const QImage& screen) { return HasDrawing(screen.copy(OnScreen(list))); },
+            QStringLiteral("now-next-window.png"));
+        QVERIFY(!nowNextShot.isNull());
+        auto* series = nowNext->findChild<QTreeWidget*>("seriesList");
+        nowNext->findChild<QTabWidget*>("nowNextPages")->setCurrentWidget(series);
+        QVERIFY(series->topLevelItemCount() > 0 && !series->topLevelItem(0)->text(3).isEmpty());
+        // Once the screen shows the other page.
+        QVERIFY(!SaveScreenshot(window.screen(), nowNext->frameGeometry(), [&](const QImage& screen) {
+                     return HasDrawing(screen.copy(OnScreen(series))) && screen.copy(nowNext->frameGeometry()) != nowNextShot;
+                 }, QStringLiteral("now-next-series.png")).isNull());
+        nowNext->findChild<QTabWidget*>("nowNextPages")->setCurrentWidget(list);
 
         // The programme after the first channel's current one, chosen with Enter: its page at its hour.
         QTreeWidgetItem* next = list->topLevelItem(1);
