@@ -1,5 +1,6 @@
 // The window's marker of what is on air, with a fake browser: what it tells the browser minute by
 // minute across 5:00, and the 今・次 button.
+#include "model/SettingsKeys.h"
 #include "support/ViewerFixture.h"
 #include "viewer/NowNextWindow.h"
 #include "viewer/OnAirMarker.h"
@@ -16,7 +17,7 @@ private slots:
     void theBroadcastDayTurnsAtFiveOClock()
     {
         ViewerFixture viewer({{2003, 11, 14}, 4, 58});
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, 8);
         viewer.Start();
         auto* marker = viewer.window->findChild<OnAirMarker*>("onAirMarker");
         QVERIFY(marker != nullptr);
@@ -48,7 +49,7 @@ private slots:
     void theNowNextButtonOpensTheWindowOfTheChosenRegion()
     {
         ViewerFixture viewer({{2003, 11, 13}, 20, 0});
-        viewer.settings.WriteIniString("Past", "place", "8");
+        WriteSetting(viewer.settings, SettingKey::ChosenRegion, 8);
         viewer.Start();
         QPushButton* button = viewer.Button("CommandNowNext");
         QVERIFY(button != nullptr);
