@@ -1,6 +1,7 @@
 // The 今・次 window over the sample site's store (three days from 2003/11/12) at fixed moments,
-// against the schedules the site served: now and next across 5:00, the last programme of a day, a day
-// that is not stored, a change of region, the new and last episodes, a choice, its place and size.
+// against the schedules the site served: now and next across 5:00, the last programme of a day, a film
+// of the night before that runs on past 5:00 (a store of its own), a day that is not stored, a change
+// of region, the new and last episodes, a choice, its place and size.
 #include "Programmes.h"
 #include "model/ListingStore.h"
 #include "model/SettingsKeys.h"
@@ -9,6 +10,7 @@
 #include "support/RunProcess.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
+#include "text/CodePage932.h"
 #include "viewer/NowNextWindow.h"
 
 #include <QLabel>
@@ -17,6 +19,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
+#include <array>
+#include <fstream>
 
 using namespace sorenta;
 
@@ -153,6 +157,37 @@ private slots:
             QVERIFY(harness.Settled());
             QCOMPARE(Rows(list), ExpectedRows(8, moment.day, moment.minute));
         }
+    }
+
+    void aProgrammeOfTheNightBeforeRunsOnPastFive()
+    {
+        // Two channels; on 11/12 the first shows a film from 28:30 that its channel's first programme
+        // of 11/13, at 5:30, ends.
+        TempFolder store;
+        std::filesystem::create_directories(HtmlFolder(store.path()));
+        const auto page = [&](const Date& day, const std::vector<std::array<std::string, 3>>& rows) {
+            std::string html = "<table><tr><td>時</td><td><IMG SRC=\"../image/kokyo1.gif\" alt=\"公共総合\"><br>公共総合</td>"
+                               "<td><IMG SRC=\"../image/sakura.gif\" alt=\"さくらテレビ\"><br>さくらテレビ</td></tr>\n";
+            for (const auto& [hour, first, second] : rows)
+                html += "<tr><td><A NAME=\"L" + hour + "\">" + hour + "<br>時</td><td><div>" + first + "</div></td><td><div>" + second
+                    + "</div></td></tr>\n";
+            html += "</table>";
+            std::ofstream(HtmlFolder(store.path()) / LocalPageName(0, 8, day), std::ios::binary) << Utf8ToCp932(html);
+        };
+        page({2003, 11, 12}, {{"5", "5:00 朝", "5:00 朝の番組"}, {"28", "4:30 深夜映画", "4:00 通販"}});
+        page({2003, 11, 13}, {{"5", "5:30 おはよう", "5:00 朝の情報"}, {"6", "6:00 ニュース", "6:00 ドラマ"}});
+
+        Harness harness(store.path(), {{2003, 11, 13}, 5, 10});
+        QVERIFY(harness.ShowAndRead());
+        QTreeWidget* list = harness.List("nowNextList");
+        QCOMPARE(Rows(list), (QStringList{"公共総合|今|4:30～5:30|深夜映画", "|次|5:30～6:00|おはよう",
+                                          "さくらテレビ|今|5:00～6:00|朝の情報", "|次|6:00～5:00|ドラマ"}));
+        // Chosen, it shows the night before's page at 28.
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::keyClick(list->viewport(), Qt::Key_Return);
+        QCOMPARE(harness.chosen.size(), std::size_t{1});
+        QCOMPARE(harness.chosen[0].broadcastDate, (Date{2003, 11, 12}));
+        QCOMPARE(harness.chosen[0].hour, 28);
     }
 
     void aDayNotStoredSaysSoAndOffersTheImport()
