@@ -1,6 +1,5 @@
 #include "pages/PageReader.h"
 
-#include "pages/Cp932Characters.h"
 #include "pages/NamedReferences.h"
 #include "text/CodePage932.h"
 #include "text/Utf8.h"
@@ -305,13 +304,17 @@ const char* PageReader::DecodeCharacter(std::string& out, const char* p, const c
     const auto byte = static_cast<unsigned char>(*p);
     if (byte == '&')
         return DecodeReference(out, p, end, false);
-    const Cp932Characters& characters = Cp932Characters::Instance();
-    if (IsCp932LeadByte(byte) && p + 1 < end && Cp932Characters::IsTrailByte(static_cast<unsigned char>(p[1]))) {
-        characters.AppendDouble(out, byte, static_cast<unsigned char>(p[1]));
+    const Cp932Table& characters = Cp932Table::Instance();
+    if (IsCp932LeadByte(byte) && p + 1 < end && IsCp932TrailByte(static_cast<unsigned char>(p[1]))) {
+        characters.AppendDoubleUtf8(out, byte, static_cast<unsigned char>(p[1]));
         examined_ += 2;
         return p + 2;
     }
-    characters.AppendSingle(out, byte);
+    // A zero byte is no character of a page.
+    if (byte == 0)
+        AppendUtf8(out, kReplacementCharacter);
+    else
+        characters.AppendSingleUtf8(out, byte);
     ++examined_;
     return p + 1;
 }

@@ -135,7 +135,7 @@ Cp932Table::Cp932Table()
         if (!IsCp932LeadByte(static_cast<unsigned char>(lead)))
             continue;
         for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-            if (trail == 0x7F)
+            if (!IsCp932TrailByte(static_cast<unsigned char>(trail)))
                 continue;
             codes.push_back(static_cast<char>(lead));
             codes.push_back(static_cast<char>(trail));
@@ -158,6 +158,23 @@ Cp932Table::Cp932Table()
         next = end + 1;
     }
     single_['\n'] = U'\n';
+
+    // Every character of the code page has at most three bytes of UTF-8.
+    const auto pack = [](char32_t c) {
+        std::string utf8;
+        AppendUtf8(utf8, c);
+        std::uint32_t packed = static_cast<std::uint32_t>(utf8.size()) << 24;
+        for (std::size_t i = 0; i < utf8.size(); ++i)
+            packed |= static_cast<std::uint32_t>(static_cast<unsigned char>(utf8[i])) << (8 * i);
+        return packed;
+    };
+    for (unsigned byte = 0; byte < 0x100; ++byte)
+        singleUtf8_[byte] = pack(single_[byte]);
+    doubleUtf8_.fill(pack(kReplacementCharacter));
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead)
+        if (IsCp932LeadByte(static_cast<unsigned char>(lead)))
+            for (unsigned trail = 0; trail < 0x100; ++trail)
+                doubleUtf8_[((lead & 0x7F) << 8) | trail] = pack(double_[(lead << 8) | trail]);
 }
 
 }  // namespace sorenta

@@ -71,6 +71,33 @@ TEST(Utf8, TheCodePageLayerKeepsTheTextAfterBytesThatAreNoUtf8)
     EXPECT_EQ(table.Single('A'), U'A');
     EXPECT_EQ(table.Single(0xB1), U'\uFF71');  // half-width katakana a
     EXPECT_EQ(table.Single(0x80), kReplacementCharacter);
+    std::string utf8;
+    table.AppendDoubleUtf8(utf8, 0x94, 0xD4);
+    table.AppendSingleUtf8(utf8, 0xB1);
+    table.AppendDoubleUtf8(utf8, 0x81, 0x7F);  // no trail byte
+    EXPECT_EQ(utf8, "番ｱ\uFFFD");
+
+    // The UTF-8 of every code is that of its character.
+    std::string firstMismatch;
+    const auto check = [&](unsigned code, char32_t character, const std::string& written) {
+        if (firstMismatch.empty() && written != EncodeUtf8(std::u32string(1, character)))
+            firstMismatch = std::to_string(code);
+    };
+    for (unsigned byte = 0; byte < 0x100; ++byte) {
+        std::string written;
+        table.AppendSingleUtf8(written, static_cast<unsigned char>(byte));
+        check(byte, table.Single(static_cast<unsigned char>(byte)), written);
+    }
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!IsCp932LeadByte(static_cast<unsigned char>(lead)))
+            continue;
+        for (unsigned trail = 0; trail < 0x100; ++trail) {
+            std::string written;
+            table.AppendDoubleUtf8(written, static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
+            check((lead << 8) | trail, table.Double(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)), written);
+        }
+    }
+    EXPECT_EQ(firstMismatch, "");
 }
 
 TEST(AsciiText, FoldsOnlyAsciiLettersAndTrimsOnlyBlanks)
