@@ -11,6 +11,7 @@
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
 #include "support/WebEngineTestSupport.h"
+#include "text/CodePage932.h"
 #include "viewer/NowNextWindow.h"
 #include "viewer/OnAirMarker.h"
 #include "viewer/ProgramDialogs.h"
@@ -55,7 +56,7 @@ Marks ReadMarks(QtWebBrowser& browser)
         var line = document.getElementById('getsorenta-now-line'), hour = -1, at = -1;
         if (line) {
           hour = Number(line.getAttribute('data-hour'));
-          var row = document.getElementsByName('L' + hour)[0].closest('tr').getBoundingClientRect();
+          var row = document.getElementsByName('L' + hour)[0].closest('td').getBoundingClientRect();
           at = (line.getBoundingClientRect().top + 1 - row.top) / row.height;
         }
         // Only a part that is drawn so counts.
@@ -299,6 +300,43 @@ private slots:
         QVERIFY(browser->LocationURL().endsWith(QStringLiteral("0820031113.htm#L%1").arg(hour - 1)));
         nowNext->close();
         window.close();
+    }
+
+    void cellsOfSeveralProgrammesRowsAndColumns()
+    {
+        // Two programmes in one cell without blocks, an hour cell over two rows, a cell over two
+        // channels, and cells that carry a programme on.
+        TempFolder folder;
+        std::filesystem::create_directories(HtmlFolder(folder.path()));
+        const std::filesystem::path path = HtmlFolder(folder.path()) / LocalPageName(0, kTokyo, kToday);
+        const std::string stored = Utf8ToCp932(
+            "<table border=1>"
+            "<tr><td>時</td><td><img src=\"../image/a.gif\" alt=\"A\">A</td><td><img src=\"../image/b.gif\" alt=\"B\">B</td>"
+            "<td><img src=\"../image/c.gif\" alt=\"C\">C</td></tr>"
+            "<tr><td rowspan=\"2\"><A NAME=\"L20\">20<br>時</td><td>20:00 ニュースA<br>20:30 ドラマA</td>"
+            "<td colspan=\"2\">20:00 特番BC</td></tr>"
+            "<tr><td>20:45 天気A</td><td>20:40 音楽B</td><td>↓</td></tr>"
+            "<tr><td><A NAME=\"L21\">21<br>時</td><td>21:00 映画A</td><td>↓</td><td>21:00 報道C</td></tr>"
+            "</table>");
+        WriteFileBytes(path, stored);
+        auto* browser = new QtWebBrowser({.programFolder = QString::fromStdString(folder.path().string())});
+        QWidget holder;
+        browser->setParent(&holder);
+        holder.resize(900, 600);
+        browser->resize(900, 600);
+        holder.show();
+        QVERIFY(LoadAndWait(*browser, [&] { browser->Navigate(QString::fromStdString(path.string())); }, kGenerousMs));
+        browser->MarkOnAir(kToday, 20 * 60 + 35);
+        QVERIFY(WaitUntil([&] { return ReadMarks(*browser).lineHour == 20; }, kGenerousMs));
+        const Marks marks = ReadMarks(*browser);
+        QStringList onAir = marks.onAir;
+        onAir.sort();
+        QCOMPARE(onAir, (QStringList{"20:00 特番BC", "20:30 ドラマA", "↓"}));
+        QCOMPARE(marks.over, QStringList{"20:00 ニュースA"});
+        // The hour's cell spans both rows of the hour: the line stands 35 minutes down it.
+        QVERIFY2(std::abs(marks.lineAt - 35.0 / 60) < 0.05, qPrintable(QString::number(marks.lineAt)));
+        // The stored bytes are as they were.
+        QCOMPARE(ReadFileBytes(path), stored);
     }
 
 private:
