@@ -72,8 +72,12 @@ constexpr std::array kDirectives{
     Number("NowNext", "top", 0),
     Number("NowNext", "width", 0, 0, 1440 * 100),
     Number("NowNext", "height", 0, 0, 1440 * 100),
+    Number("NoticeWindow", "left", 3000, kInt16Min, kInt16Max),
+    Number("NoticeWindow", "top", 2400, kInt16Min, kInt16Max),
+    Number("NoticeWindow", "width", 11400, 6000, 60000),
+    Number("NoticeWindow", "height", 8400, 4500, 45000),
 };
-static_assert(kDirectives.size() == static_cast<std::size_t>(SettingKey::NowNextHeight) + 1,
+static_assert(kDirectives.size() == static_cast<std::size_t>(SettingKey::NoticeWindowHeight) + 1,
               "one directive per key, in the order of the keys");
 
 bool IsNumberReading(SettingReading reading) { return reading != SettingReading::Text; }

@@ -55,6 +55,11 @@ enum class SettingKey {
     NowNextTop,
     NowNextWidth,
     NowNextHeight,
+    // Section "NoticeWindow": the 通知 window's place and size, in twips.
+    NoticeWindowLeft,
+    NoticeWindowTop,
+    NoticeWindowWidth,
+    NoticeWindowHeight,
 };
 
 // How a key's value is read.

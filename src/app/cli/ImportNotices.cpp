@@ -3,6 +3,7 @@
 #include "app/cli/StoredProgrammes.h"
 #include "desktop/DesktopNotice.h"
 #include "rules/HitNotice.h"
+#include "rules/NoticeList.h"
 #include "rules/RuleBook.h"
 
 #include <ostream>
@@ -37,10 +38,13 @@ void AnnounceImportEnd(CliContext& context, bool failed, const std::string& fail
     const std::vector<StoredRule> rules = ReadKeywordRules(context.settings);
     if (rules.empty())
         return;
-    const RuleCheck check =
-        CheckRules(context.programFolder, rules, StoredProgrammesFrom(context), context.clock.Now(), false);
+    const DateTime now = context.clock.Now();
+    const RuleCheck check = CheckRules(context.programFolder, rules, StoredProgrammesFrom(context), now, false);
     if (!check.remembered)
         context.err << "通知済みの番組を記録できませんでした: " << context.programFolder.string() << '\n';
+    // The window's 通知 list shows them when the program is opened later.
+    if (!AddToNoticeList(context.programFolder, check.hits, rules, now))
+        context.err << "通知の一覧に書けませんでした: " << context.programFolder.string() << '\n';
     if (check.hits.empty())
         return;
     const NoticeText notice = NoticeForHits(check.hits);

@@ -3,6 +3,7 @@
 #include "app/cli/CommandHandlers.h"
 #include "app/cli/StoredProgrammes.h"
 #include "model/SearchText.h"
+#include "rules/NoticeList.h"
 #include "rules/RuleBook.h"
 #include "rules/RuleCheck.h"
 
@@ -112,12 +113,20 @@ int CheckRulesCommand(CliContext& context, const Arguments& arguments)
             throw UsageError("rules: 不明なオプションです: " + arguments[i]);
         all = true;
     }
-    const RuleCheck check = CheckRules(context.programFolder, ReadKeywordRules(context.settings),
-                                       StoredProgrammesFrom(context), context.clock.Now(), all);
+    const std::vector<StoredRule> rules = ReadKeywordRules(context.settings);
+    const DateTime now = context.clock.Now();
+    const RuleCheck check = CheckRules(context.programFolder, rules, StoredProgrammesFrom(context), now, all);
     for (const RuleHit& hit : check.hits)
         context.out << ProgrammeLine(hit.programme) << '\n';
     if (!check.remembered)
         context.err << "通知済みの番組を記録できませんでした: " << context.programFolder.string() << '\n';
+    // A hit announced here is announced nowhere else: the window's 通知 list gets the new ones.
+    std::vector<RuleHit> fresh;
+    for (const RuleHit& hit : check.hits)
+        if (hit.isNew)
+            fresh.push_back(hit);
+    if (!AddToNoticeList(context.programFolder, fresh, rules, now))
+        context.err << "通知の一覧に書けませんでした: " << context.programFolder.string() << '\n';
     return check.hits.empty() ? 1 : 0;
 }
 
