@@ -67,6 +67,14 @@ std::string ClockText(int minutes)
     return text;
 }
 
+// A range as "HH:MM-HH:MM" that ParseTimeRange reads back: an end past 29:59 (10:00 to 9:00 of the
+// next morning) is written as the clock time, which the reading takes to the next day again.
+std::string RangeText(int fromMinute, int toMinute)
+{
+    constexpr int kLatestClock = 30 * 60;
+    return ClockText(fromMinute) + "-" + ClockText(toMinute >= kLatestClock ? toMinute - kMinutesPerDay : toMinute);
+}
+
 bool Holds(std::string_view haystack, std::string_view needle)
 {
     const std::u32string folded = FoldQuery(needle);
@@ -135,7 +143,7 @@ std::string EncodeRule(const KeywordRule& rule)
         regions += (regions.empty() ? "" : ",") + std::to_string(region);
     std::string range;
     if (rule.fromMinute >= 0)
-        range = ClockText(rule.fromMinute) + "-" + ClockText(rule.toMinute);
+        range = RangeText(rule.fromMinute, rule.toMinute);
     return WithoutTabs(rule.text) + kSeparator + regions + kSeparator + WithoutTabs(rule.channel) + kSeparator +
            WeekdayLetters(rule.weekdays) + kSeparator + range;
 }
@@ -185,7 +193,7 @@ std::string DescribeRule(const KeywordRule& rule)
     if (rule.weekdays != 0)
         text += " 曜日:" + WeekdayLetters(rule.weekdays);
     if (rule.fromMinute >= 0)
-        text += " 時刻:" + ClockText(rule.fromMinute) + "-" + ClockText(rule.toMinute);
+        text += " 時刻:" + RangeText(rule.fromMinute, rule.toMinute);
     return text;
 }
 

@@ -80,6 +80,18 @@ TEST(KeywordRuleTest, StoredFormReadsBackAndBadFormsAreRefused)
     EXPECT_EQ(*back, rule);
     EXPECT_EQ(WeekdayLetters(back->weekdays), "日土");
 
+    // Ranges that end on the next morning, also past 29:59, read back as they were given.
+    for (const char* range : {"23:00-01:30", "25:00-27:00", "28:00-06:00", "10:00-09:00", "05:00-05:00"}) {
+        KeywordRule overnight = Rule("ニュース");
+        std::tie(overnight.fromMinute, overnight.toMinute) = *ParseTimeRange(range);
+        const std::optional<KeywordRule> read = DecodeRule(EncodeRule(overnight));
+        ASSERT_TRUE(read) << range;
+        EXPECT_EQ(*read, overnight) << range;
+        EXPECT_EQ(ParseTimeRange(DescribeRule(overnight).substr(DescribeRule(overnight).find("時刻:") + 7)),
+                  ParseTimeRange(range))
+            << range;
+    }
+
     for (const char* bad : {"", "   ", "x\t48", "x\t\t\t月曜", "x\t\t\t\t25:00", "x\t1\t\t\t\t\textra"})
         EXPECT_FALSE(DecodeRule(bad)) << bad;
     for (const char* bad : {"月月", "Mon", "月x"})
