@@ -7,6 +7,7 @@
 #include "programmes/ProgrammeSpot.h"
 #include "qtkit/AsyncTask.h"
 #include "qtkit/JapaneseUiFont.h"
+#include "rules/RuleBook.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -86,6 +87,10 @@ frmSearch::frmSearch(std::filesystem::path programFolder, SettingsFile settings,
     allRegionsOption_ = new QRadioButton(QStringLiteral("全地域"), this);
     allRegionsOption_->setObjectName(QStringLiteral("allRegionsOption"));
     (ReadSettingTruth(settings_, SettingKey::SearchAllRegions) ? allRegionsOption_ : chosenRegionOption_)->setChecked(true);
+    noticeRuleButton_ = new QPushButton(QStringLiteral("この条件で通知"), this);
+    noticeRuleButton_->setObjectName(QStringLiteral("noticeRuleButton"));
+    noticeRuleButton_->setToolTip(QStringLiteral("この言葉（と地域）の番組が取込みで新しく見つかったら知らせます"));
+    noticeRuleButton_->setAutoDefault(false);
 
     hitList_ = new QTreeWidget(this);
     hitList_->setObjectName(QStringLiteral("hitList"));
@@ -111,6 +116,7 @@ frmSearch::frmSearch(std::filesystem::path programFolder, SettingsFile settings,
     scope->addWidget(chosenRegionOption_);
     scope->addWidget(allRegionsOption_);
     scope->addStretch(1);
+    scope->addWidget(noticeRuleButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(query);
     layout->addLayout(scope);
@@ -120,6 +126,7 @@ frmSearch::frmSearch(std::filesystem::path programFolder, SettingsFile settings,
     connect(queryEdit_, &QLineEdit::returnPressed, this, [this] { StartSearch(); });
     connect(searchButton_, &QPushButton::clicked, this, [this] { StartSearch(); });
     connect(hitList_, &QTreeWidget::itemActivated, this, [this] { ChooseHit(); });
+    connect(noticeRuleButton_, &QPushButton::clicked, this, [this] { AddNoticeRule(); });
 }
 
 frmSearch::~frmSearch() { StopSearch(); }
@@ -311,6 +318,43 @@ void frmSearch::SaveChoices()
 {
     WriteSetting(settings_, SettingKey::SearchText, queryEdit_->text().toStdString());
     WriteSettingTruth(settings_, SettingKey::SearchAllRegions, allRegionsOption_->isChecked());
+}
+
+void frmSearch::AddNoticeRule()
+{
+    KeywordRule rule;
+    rule.text = queryEdit_->text().trimmed().toStdString();
+    if (FoldQuery(rule.text).empty()) {
+        statusLabel_->setText(QStringLiteral("通知の条件にする言葉を入れてください"));
+        return;
+    }
+    if (chosenRegionOption_->isChecked()) {
+        const RegionIndex region = chosenRegion_();
+        if (region == 0) {
+            statusLabel_->setText(QStringLiteral("放送地域が選ばれていません。「全地域」にするか、先に地域を選んでください"));
+            return;
+        }
+        rule.regions = {region};
+    }
+    for (const StoredRule& stored : ReadKeywordRules(settings_)) {
+        if (stored.rule == rule) {
+            statusLabel_->setText(QStringLiteral("同じ通知の条件がすでにあります: %1").arg(ToQt(DescribeRule(rule))));
+            return;
+        }
+    }
+    switch (AddKeywordRule(settings_, rule)) {
+    case RuleWrite::Done:
+        statusLabel_->setText(
+            QStringLiteral("通知の条件に加えました: %1。取込みで新しく見つかると「通知」に出ます").arg(ToQt(DescribeRule(rule))));
+        emit ruleAdded();
+        return;
+    case RuleWrite::TooLong:
+        statusLabel_->setText(QStringLiteral("言葉が長すぎて通知の条件にできません"));
+        return;
+    case RuleWrite::Failed:
+        break;
+    }
+    statusLabel_->setText(QStringLiteral("設定ファイルに書けませんでした: %1").arg(ToQt(settings_.Path().string())));
 }
 
 void frmSearch::done(int result)

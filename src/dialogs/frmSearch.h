@@ -24,8 +24,9 @@ namespace sorenta {
 // are found. The search runs on a worker; a new search or closing the window stops the running one
 // without waiting for it. Choosing a hit (double click or Enter) hands it to the owner, which shows it
 // or says why it waits. Esc closes the window. The text and the region choice are kept in the settings
-// file. Its controls are named queryEdit, searchButton, chosenRegionOption, allRegionsOption, hitList
-// and statusLabel.
+// file. 「この条件で通知」 keeps the text (and the region, when the search is of the chosen one) as a
+// keyword rule. Its controls are named queryEdit, searchButton, chosenRegionOption, allRegionsOption,
+// hitList, statusLabel and noticeRuleButton.
 class frmSearch final : public QDialog {
     Q_OBJECT
 
@@ -46,6 +47,10 @@ public:
     void SearchFor(const QString& text);
     bool IsSearching() const;
 
+signals:
+    // 「この条件で通知」 added a keyword rule.
+    void ruleAdded();
+
 protected:
     void done(int result) override;
 
@@ -62,6 +67,7 @@ private:
     void Fail(const std::shared_ptr<Run>& run, const std::string& error);
     void ChooseHit();
     void SaveChoices();
+    void AddNoticeRule();
 
     std::filesystem::path programFolder_;
     SettingsFile settings_;
@@ -69,6 +75,7 @@ private:
     ShowHit showHit_;
     QLineEdit* queryEdit_ = nullptr;
     QPushButton* searchButton_ = nullptr;
+    QPushButton* noticeRuleButton_ = nullptr;
     QRadioButton* chosenRegionOption_ = nullptr;
     QRadioButton* allRegionsOption_ = nullptr;
     QTreeWidget* hitList_ = nullptr;   // date, hour, region, cell text, the programme's start and channel

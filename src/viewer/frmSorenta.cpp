@@ -1,5 +1,6 @@
 #include "viewer/frmSorenta.h"
 
+#include "dialogs/frmNotices.h"
 #include "dialogs/frmSearch.h"
 #include "import/ImportProgress.h"
 #include "model/ListingStore.h"
@@ -12,6 +13,7 @@
 #include "qtkit/ScreenPlace.h"
 #include "qtkit/Twips.h"
 #include "qtkit/WholeRowList.h"
+#include "rules/NoticeList.h"
 #include "store/StoredPageDeletion.h"
 #include "viewer/AddressBox.h"
 #include "viewer/FavouriteButtons.h"
@@ -27,6 +29,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileSystemWatcher>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,9 +47,10 @@ namespace sorenta {
 
 namespace {
 
-// The search button beside the address box, and the room it takes from the box.
+// The search and notice buttons beside the address box, and the room they take from the box.
 constexpr int kSearchButtonWidth = 735;
-constexpr int kSearchButtonRoom = kSearchButtonWidth + 120;
+constexpr int kNoticeButtonWidth = 900;
+constexpr int kSearchButtonRoom = kSearchButtonWidth + 120 + kNoticeButtonWidth + 120;
 // The 今・次 button after them, at the row's end.
 constexpr int kNowNextButtonWidth = 735;
 constexpr int kNowNextButtonRoom = kNowNextButtonWidth + 120;
@@ -88,6 +92,7 @@ frmSorenta::frmSorenta(ViewerContext context, QWidget* parent)
       work_(context.work),
       exportToMedia_(std::move(context.exportToMedia)),
       importFromMedia_(std::move(context.importFromMedia)),
+      desktopNotice_(std::move(context.desktopNotice)),
       instance_(programFolder_)
 {
     setObjectName(QStringLiteral("frmSorenta"));
@@ -104,6 +109,7 @@ frmSorenta::~frmSorenta()
         work_.RequestStop();
         running_.waitForFinished();
     }
+    ruleCheck_.waitForFinished();
 }
 
 QPushButton* frmSorenta::NewButton(const QString& name, const QString& caption, const QString& tooltip, int left,
@@ -184,6 +190,8 @@ void frmSorenta::BuildControls()
 
     searchButton_ = NewButton("CommandSearch", "検索", "取り込んだ番組表から番組を探します", 7440 + 3015 + 120, 960,
                               kSearchButtonWidth, 495);
+    noticeButton_ = NewButton("CommandNotice", "通知", "キーワードの条件で見つかった番組と、通知の条件を表示します",
+                              7440 + 3015 + 120 + kSearchButtonWidth + 120, 960, kNoticeButtonWidth, 495);
 
     nowNextButton_ = NewButton("CommandNowNext", "今・次", "各チャンネルの今の番組と次の番組、新番組・最終回を一覧にします",
                                7440 + 3015 + kSearchButtonRoom, 960, kNowNextButtonWidth, 495);
@@ -299,6 +307,7 @@ void frmSorenta::BuildControls()
     connect(mediaImportButton_, &QPushButton::clicked, this, [this] { TransferClicked(importFromMedia_); });
     connect(searchButton_, &QPushButton::clicked, this, [this] { SearchClicked(); });
     connect(nowNextButton_, &QPushButton::clicked, this, [this] { NowNextClicked(); });
+    connect(noticeButton_, &QPushButton::clicked, this, [this] { NoticeClicked(); });
     connect(addressBox, &AddressBox::goRequested, this, [this] {
         // The focus leaving the box on the way goes nowhere of its own.
         goingFromAddressBox_ = true;
@@ -321,6 +330,16 @@ bool frmSorenta::Load()
         return false;
     }
     connect(&instance_, &RunningInstance::wakeRequested, this, &frmSorenta::BringToFront, Qt::UniqueConnection);
+    if (folderWatch_ == nullptr) {
+        folderWatch_ = new QFileSystemWatcher(this);
+        folderWatch_->addPath(ToQt(programFolder_.string()));
+        connect(folderWatch_, &QFileSystemWatcher::directoryChanged, this, [this] {
+            UpdateNoticeButton();
+            if (notices_ != nullptr && notices_->isVisible())
+                notices_->Refresh();
+        });
+    }
+    UpdateNoticeButton();
 
     // Key preview: the window sees every key before the focused control.
     qApp->installEventFilter(this);
@@ -469,6 +488,7 @@ bool frmSorenta::FitBrowserToWindow()
     PlaceInTwips(addressBox_, 7440, 960, addressWidth, 495);
     PlaceInTwips(importCaption_, 7440, 960, addressWidth, 495);
     PlaceInTwips(searchButton_, 7440 + addressWidth + 120, 960, kSearchButtonWidth, 495);
+    PlaceInTwips(noticeButton_, 7440 + addressWidth + 120 + kSearchButtonWidth + 120, 960, kNoticeButtonWidth, 495);
     PlaceInTwips(nowNextButton_, 7440 + addressWidth + kSearchButtonRoom + 120, 960, kNowNextButtonWidth, 495);
     return true;
 }
@@ -703,6 +723,9 @@ void frmSorenta::FinishImport(const std::string& failureMessage)
     SyncAddressBox();
     importState_ = ImportState::Idle;
     banner_->End(stopped, !failureMessage.empty());
+    // The pages a run wrote before it stopped or failed may hold hits too. A failure is the window's
+    // own message box; the desktop hears only of hits.
+    StartRuleCheck();
     if (!failureMessage.empty())
         Inform(failureMessage);
     emit importRunEnded();
@@ -744,7 +767,7 @@ void frmSorenta::AfterWorkEnded()
     if (closePending_ && !WorkRunning())
         close();
     else if (waitingHit_ && !WorkRunning())
-        ShowSearchHit(*std::exchange(waitingHit_, std::nullopt), {});
+        ShowHitClearOf(*std::exchange(waitingHit_, std::nullopt), waitingHitFrom_);
 }
 
 // ---- Toolbar, address box and favourites ---------------------------------------------------------
@@ -888,6 +911,10 @@ void frmSorenta::SearchClicked()
         search_ = new frmSearch(
             programFolder_, settings_, [this] { return state_.ChosenRegion(); },
             [this](const SearchHit& hit, const std::string& text) { return ShowSearchHit(hit, text); }, this);
+    connect(search_, &frmSearch::ruleAdded, this, [this] {
+        if (notices_ != nullptr)
+            notices_->Refresh();
+    }, Qt::UniqueConnection);
     search_->show();
     search_->raise();
     search_->activateWindow();
@@ -899,14 +926,18 @@ void frmSorenta::SearchFor(const QString& text)
     search_->SearchFor(text);
 }
 
-QString frmSorenta::ShowSearchHit(const SearchHit& hit, const std::string&)
+QString frmSorenta::ShowSearchHit(const SearchHit& hit, const std::string&) { return ShowHitClearOf(hit, search_); }
+
+QString frmSorenta::ShowHitClearOf(const SearchHit& hit, QWidget* from)
 {
     if (WorkRunning()) {
         waitingHit_ = hit;
+        waitingHitFrom_ = from;
         return QStringLiteral("取込み（または調査）の途中です。終わると、選んだ番組を表示します");
     }
     ShowRegionDayHour(hit.region, hit.date, hit.hour);
-    const QPointer<frmSearch> search = search_;
+    // The window the hit was chosen in steps aside of the hit it covers.
+    const QPointer<QWidget> search = from;
     const QRect cover = search && search->isVisible() ? search->frameGeometry() : QRect();
     browser_.FindText({ToQt(hit.matchText), hit.cell, ToQt(hit.anchor)}, cover, [search](const QRect& cell) {
         if (search && search->isVisible() && !cell.isEmpty())
@@ -963,6 +994,70 @@ QString frmSorenta::ShowProgramme(const Programme& programme)
     browser_.SetFocus();
     SyncAddressBox();
     return {};
+}
+
+// ---- The notices of the keyword rules ------------------------------------------------------------
+
+void frmSorenta::UpdateNoticeButton()
+{
+    const std::size_t unseen = CountUnseen(ReadNoticeList(programFolder_));
+    noticeButton_->setText(unseen == 0 ? QStringLiteral("通知") : QStringLiteral("通知 (%1)").arg(unseen));
+}
+
+void frmSorenta::NoticeClicked()
+{
+    if (notices_ == nullptr) {
+        notices_ = new frmNotices(programFolder_, settings_, [this](const ListedHit& hit) { return ShowListedHit(hit); },
+                                  this);
+        connect(notices_, &frmNotices::seenChanged, this, [this] { UpdateNoticeButton(); });
+        // The reminder of a listed hit (「5分前に通知」) is given here, with notices_->SetReminder.
+    }
+    notices_->Open();
+}
+
+QString frmSorenta::ShowListedHit(const ListedHit& listed)
+{
+    const Programme& programme = listed.programme;
+    SearchHit hit;
+    hit.region = programme.region;
+    hit.date = programme.broadcastDate;
+    hit.hour = programme.hour;
+    hit.cellText = programme.title;
+    hit.pageName = programme.pageName;
+    // The title is marked from the row of its hour on.
+    hit.anchor = "L" + std::to_string(programme.hour);
+    hit.matchText = programme.title;
+    return ShowHitClearOf(hit, notices_);
+}
+
+void frmSorenta::StartRuleCheck()
+{
+    // Nothing of the window goes to the worker: the settings and the notifier are shared with it, and
+    // the window waits for it before it goes.
+    const std::filesystem::path folder = programFolder_;
+    const SettingsFile& settings = settings_;
+    const DateTime now = clock_.Now();
+    const DesktopNotifier notify = desktopNotice_;
+    const QFuture<void> previous = ruleCheck_;
+    ruleCheck_ = AsyncTask::RunThenCallback(
+        this,
+        [previous, folder, &settings, now, notify] {
+            // One check after the other: the later one then finds the earlier one's hits announced.
+            QFuture<void>(previous).waitForFinished();
+            return CheckRulesAfterImport(folder, settings, now, notify);
+        },
+        [this](const ImportRuleCheck& check) {
+            UpdateNoticeButton();
+            if (notices_ != nullptr && notices_->isVisible())
+                notices_->Refresh();
+            if (!check.remembered || !check.listed)
+                Inform("見つかった番組を記録できませんでした: " + programFolder_.string());
+            emit ruleCheckEnded();
+        },
+        [this](const std::string& error) {
+            Inform("通知の条件を調べられませんでした（" + error + "）");
+            emit ruleCheckEnded();
+        });
 }
 
 }  // namespace sorenta

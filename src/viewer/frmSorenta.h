@@ -10,6 +10,7 @@
 #include "qtkit/ScreenPlace.h"
 #include "store/StoreSearch.h"
 #include "viewer/ImportAndSurvey.h"
+#include "viewer/ImportRuleCheck.h"
 #include "viewer/StoreTransfer.h"
 #include "viewer/ViewerDialogs.h"
 #include "viewer/WebBrowser.h"
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+class QFileSystemWatcher;
 class QLabel;
 class QListWidget;
 class QTextEdit;
@@ -40,6 +42,8 @@ class NowNextWindow;
 class OnAirMarker;
 class frmSearch;
 struct Programme;
+class frmNotices;
+struct ListedHit;
 
 // What the main window is given: the program folder and everything it talks to.
 struct ViewerContext {
@@ -54,6 +58,8 @@ struct ViewerContext {
     // "書" and "読".
     MediaTransfer exportToMedia = &ExportToMedia;
     MediaTransfer importFromMedia = &ImportFromMedia;
+    // Where the new hits of the keyword rules after an import are shown besides the 通知 list.
+    DesktopNotifier desktopNotice = &ShowDesktopNotice;
 };
 
 // The program's one lasting window: the stored listings by day and hour, the browser toolbar,
@@ -102,6 +108,10 @@ public:
     // A programme chosen in the 今・次 window: its region's page of its day at its hour. While an
     // import or survey runs nothing moves; the text returned says so (empty when shown).
     QString ShowProgramme(const Programme& programme);
+    // A hit of the 通知 window: its page at its hour, as a search hit is shown.
+    QString ShowListedHit(const ListedHit& hit);
+    // The caption of the 通知 button follows the hits not seen yet.
+    void UpdateNoticeButton();
 
     const ViewerState& State() const { return state_; }
     RegionIndex ChosenRegion() const { return state_.ChosenRegion(); }
@@ -116,6 +126,8 @@ signals:
     // The import run has ended and the window is idle again.
     void importRunEnded();
     void surveyEnded();
+    // The keyword rules' check after an import has ended (the 通知 button counts its hits).
+    void ruleCheckEnded();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -168,6 +180,9 @@ private:
     void NowNextClicked();
     // The stored page of a region and day at an hour, through the day and hour navigation.
     void ShowRegionDayHour(RegionIndex region, const Date& day, int hour);
+    void NoticeClicked();
+    void StartRuleCheck();
+    QString ShowHitClearOf(const SearchHit& hit, QWidget* from);
 
     std::filesystem::path HtmlPath(const std::string& pageName) const;
     void Inform(const std::string& text);
@@ -181,6 +196,7 @@ private:
     ImportAndSurvey& work_;
     MediaTransfer exportToMedia_;
     MediaTransfer importFromMedia_;
+    DesktopNotifier desktopNotice_;
     RunningInstance instance_;
     bool startRefused_ = false;
 
@@ -201,6 +217,8 @@ private:
     bool unloaded_ = false;
     // The running import or survey, waited for before the window goes.
     QFuture<void> running_;
+    // The rules' check after an import, waited for likewise.
+    QFuture<void> ruleCheck_;
 
     // Controls; each keeps the design's name as its object name (in brackets).
     QPushButton* importButton_ = nullptr;            // Command1 "取込む" / "中止"
@@ -238,6 +256,12 @@ private:
     // What is on air, marked on the page and followed by the 今・次 window, minute by minute.
     OnAirMarker* onAir_ = nullptr;
     std::optional<SearchHit> waitingHit_;
+    QPointer<QWidget> waitingHitFrom_;
+    // After the search button: opens the 通知 window; its caption counts the hits not seen yet.
+    QPushButton* noticeButton_ = nullptr;            // CommandNotice "通知" / "通知 (3)"
+    QPointer<frmNotices> notices_;
+    // The program folder, where the notice list lives: a command-line import's hits show at once.
+    QFileSystemWatcher* folderWatch_ = nullptr;
 
     std::unique_ptr<ImportBanner> banner_;
     std::unique_ptr<FavouriteButtons> favourites_;

@@ -375,9 +375,9 @@ private slots:
         const QSize large = viewer.browser->sizeTwips;
         QCOMPARE(large, QSize(PixelsToTwips(window.frameGeometry().width()) - 350,
                               PixelsToTwips(window.frameGeometry().height()) - 2000));
-        // The address box leaves the search and 今・次 buttons their room at the right end.
+        // The address box leaves the search, notice and 今・次 buttons their room at the right end.
         QCOMPARE(viewer.Find<QTextEdit>("Text1")->width(),
-                 TwipsToPixels(PixelsToTwips(window.frameGeometry().width()) - 7800 - 855 - 855));
+                 TwipsToPixels(PixelsToTwips(window.frameGeometry().width()) - 7800 - 855 - 1020 - 855));
 
         window.resize(TwipsToPixels(8000), TwipsToPixels(6000));  // too narrow: nothing moves
         QCoreApplication::processEvents();
@@ -483,8 +483,8 @@ private slots:
             {"Command12", 120, 120, 855, 375},   {"List2", 1080, 120, 855, 420},     {"Label1", 2040, 120, 375, 375},
             {"Label2", 2400, 120, 1215, 375},    {"Label4", 3720, 120, 1935, 375},   {"Label6", 5640, 120, 615, 375},
             {"Command1", 6360, 120, 735, 375},   {"Command4", 8400, 120, 735, 375},  {"Command7", 14400, 600, 375, 255},
-            {"Command8", 14760, 600, 375, 255},  {"Text1", 7440, 960, outerWidth - 9510, 495},
-            {"Label5", 7440, 960, outerWidth - 9510, 495},
+            {"Command8", 14760, 600, 375, 255},  {"Text1", 7440, 960, outerWidth - 10530, 495},
+            {"Label5", 7440, 960, outerWidth - 10530, 495},
             {"List3", 4320, 1680, 3015, 780},    {"List4", 4200, 2640, 1815, 240},
             {"Command13_0", 11760, 120, 495, 375}, {"Command13_1", 12240, 120, 495, 375},
             {"Command13_2", 7080, 120, 735, 375},  {"Command13_3", 6840, 960, 615, 495},
@@ -514,16 +514,20 @@ private slots:
         QCOMPARE(banner.size(), TwipsRect(0, 0, 4215, 375).size());
         QCOMPARE(banner.left(), page.left());
         QVERIFY(banner.bottom() <= page.bottom() && banner.top() > page.top() + page.height() / 2);
-        // The search and 今・次 buttons, beside the address box, cover no control of the design and are seen.
+        // The search, notice and 今・次 buttons, beside the address box, cover no control of the design
+        // nor one another, and are seen.
         const QRect search = viewer.Button("CommandSearch")->geometry();
-        QCOMPARE(search, TwipsRect(outerWidth - 1950, 960, 735, 495));
+        QCOMPARE(search, TwipsRect(outerWidth - 2970, 960, 735, 495));
+        const QRect notice = viewer.Button("CommandNotice")->geometry();
+        QCOMPARE(notice, TwipsRect(outerWidth - 2115, 960, 900, 495));
         const QRect nowNext = viewer.Button("CommandNowNext")->geometry();
         QCOMPARE(nowNext, TwipsRect(outerWidth - 1095, 960, 735, 495));
-        for (const QRect& added : {search, nowNext}) {
+        for (const QRect& added : {search, notice, nowNext}) {
             QVERIFY(window.rect().contains(added));
             for (const Place& place : table)
                 QVERIFY2(!added.intersects(TwipsRect(place.left, place.top, place.width, place.height)), qPrintable(place.name));
         }
+        QVERIFY(!search.intersects(notice) && !notice.intersects(nowNext));
     }
 };
 
