@@ -907,14 +907,16 @@ void frmSorenta::Inform(const std::string& text) { boxes_.Inform(this, ToQt(text
 
 void frmSorenta::SearchClicked()
 {
-    if (search_ == nullptr)
+    if (search_ == nullptr) {
         search_ = new frmSearch(
             programFolder_, settings_, [this] { return state_.ChosenRegion(); },
             [this](const SearchHit& hit, const std::string& text) { return ShowSearchHit(hit, text); }, this);
-    connect(search_, &frmSearch::ruleAdded, this, [this] {
-        if (notices_ != nullptr)
-            notices_->Refresh();
-    }, Qt::UniqueConnection);
+        // A rule added there shows in the 通知 window at once.
+        connect(search_, &frmSearch::ruleAdded, this, [this] {
+            if (notices_ != nullptr)
+                notices_->Refresh();
+        });
+    }
     search_->show();
     search_->raise();
     search_->activateWindow();
