@@ -214,9 +214,10 @@ void frmNotices::Open()
     for (const ListedHit& hit : ReadNoticeList(programFolder_))
         if (!hit.seen)
             newHere_.insert(HitIdentity(hit.programme));
-    if (!newHere_.empty() && !MarkAllNoticesSeen(programFolder_))
-        hitStatusLabel_->setText(QStringLiteral("見た印を記録できませんでした: %1").arg(ToQt(programFolder_.string())));
+    const bool marked = newHere_.empty() || MarkAllNoticesSeen(programFolder_);
     Refresh();
+    if (!marked)
+        hitStatusLabel_->setText(QStringLiteral("見た印を記録できませんでした: %1").arg(ToQt(programFolder_.string())));
     show();
     raise();
     activateWindow();
