@@ -232,8 +232,9 @@ void frmNotices::Refresh()
     FillRules();
 }
 
-void frmNotices::SetReminder(RemindHit remind)
+void frmNotices::SetReminder(const QString& caption, RemindHit remind)
 {
+    reminderButton_->setText(caption);
     remind_ = std::move(remind);
     reminderButton_->setVisible(static_cast<bool>(remind_));
 }

@@ -46,10 +46,10 @@ public:
     // Reads the hits and the rules again: new hits of an import, a rule added elsewhere.
     void Refresh();
 
-    // A reminder of a listed hit ("5分前に通知"): the button shows once the owner gives it. The text
-    // returned says what was done.
+    // A reminder of a listed hit (「N分前に通知」, the caption given): the button shows once the owner
+    // gives it. The text returned says what was done.
     using RemindHit = std::function<QString(const ListedHit& hit)>;
-    void SetReminder(RemindHit remind);
+    void SetReminder(const QString& caption, RemindHit remind);
 
 signals:
     // Hits were marked seen: whoever counts the unseen ones reads the list again.

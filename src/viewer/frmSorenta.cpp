@@ -1012,8 +1012,24 @@ void frmSorenta::NoticeClicked()
         notices_ = new frmNotices(programFolder_, settings_, [this](const ListedHit& hit) { return ShowListedHit(hit); },
                                   this);
         connect(notices_, &frmNotices::seenChanged, this, [this] { UpdateNoticeButton(); });
-        // The reminder of a listed hit (「5分前に通知」) is given here, with notices_->SetReminder.
     }
+    // The minutes of the settings at this opening; a second press takes the reminder back.
+    notices_->SetReminder(QStringLiteral("%1分前に通知").arg(reminders_->Minutes()), [this](const ListedHit& hit) {
+        const Programme& programme = hit.programme;
+        const QString title = ToQt(programme.title);
+        if (MinutesSinceEpoch(programme.stop) <= MinutesSinceEpoch(clock_.Now()))
+            return QStringLiteral("「%1」はもう終わっています").arg(title);
+        if (reminders_->ReminderOf(programme)) {
+            if (!reminders_->Forget(programme))
+                return QStringLiteral("通知を取り消せませんでした（番組表のフォルダに書き込めません）。");
+            return QStringLiteral("「%1」の通知を取り消しました").arg(title);
+        }
+        if (!reminders_->RemindOf(programme))
+            return QStringLiteral("通知を設定できませんでした（番組表のフォルダに書き込めません）。");
+        return QStringLiteral("「%1」の始まる %2 分前に通知します（もう一度押すと取り消します）")
+            .arg(title)
+            .arg(reminders_->Minutes());
+    });
     notices_->Open();
 }
 

@@ -8,6 +8,7 @@
 #include "qtkit/Twips.h"
 #include "rules/AnnouncedHits.h"
 #include "rules/NoticeList.h"
+#include "rules/Reminders.h"
 #include "rules/RuleBook.h"
 #include "support/PrivateSessionBus.h"
 #include "support/RunProcess.h"
@@ -165,6 +166,24 @@ private slots:
         notices.Press("showHitButton");
         QCOMPARE(window.ShownHour(), 13);
         QCOMPARE(viewer.Button("CommandNotice")->text(), QStringLiteral("通知"));
+
+        // 「5分前に通知」 on a hit that has not ended yet, and again to take it back; an ended one has none.
+        auto* remind = notices.Find<QPushButton>("reminderButton");
+        QVERIFY(remind->isVisible());
+        QCOMPARE(remind->text(), QStringLiteral("5分前に通知"));
+        const Programme late = Show("深夜ドラマ", 25, {2003, 11, 14}, 26);
+        notices.Hits()->setCurrentItem(notices.Hits()->topLevelItem(1));
+        remind->click();
+        const std::optional<Reminder> reminder = ReminderBook(viewer.folder.path()).Find(late);
+        QVERIFY(reminder.has_value());
+        QCOMPARE(reminder->minutes, 5);
+        QVERIFY(notices.Find<QLabel>("hitStatusLabel")->text().contains("5 分前に通知します"));
+        remind->click();
+        QVERIFY(!ReminderBook(viewer.folder.path()).Find(late).has_value());
+        notices.Hits()->setCurrentItem(notices.Hits()->topLevelItem(0));  // 13:15, over at 20:00
+        remind->click();
+        QVERIFY(notices.Find<QLabel>("hitStatusLabel")->text().contains("もう終わっています"));
+        QVERIFY(ReminderBook(viewer.folder.path()).All().empty());
 
         // Opened again: nothing is new.
         QTest::keyClick(notices.window, Qt::Key_Escape);
@@ -367,7 +386,7 @@ private slots:
         QCOMPARE(notices.window->size(), QSize(700, 520));
         QVERIFY(WaitUntil([&] { return notices.window->pos() == QPoint(150, 120); }, kTimeoutMs));
 
-        const QStringList controls{"hitList",       "showHitButton",    "ruleList",        "addRuleButton",
+        const QStringList controls{"hitList",       "showHitButton",    "reminderButton",   "ruleList",        "addRuleButton",
                                    "changeRuleButton", "removeRuleButton", "ruleTextEdit",    "ruleRegionList",
                                    "ruleChannelEdit",  "ruleDay1",         "ruleDay2",        "ruleDay7",
                                    "ruleTimeEdit"};
