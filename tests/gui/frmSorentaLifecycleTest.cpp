@@ -438,6 +438,9 @@ private slots:
     {
         ViewerFixture viewer;
         WriteSetting(viewer.settings, SettingKey::ChosenRegion, "8");
+        // At the window's design size (the test screen is narrower than the design), where the buttons
+        // after the address box leave it more than its design width.
+        WriteSetting(viewer.settings, SettingKey::WindowState, "0");
         viewer.Start();
         // The small region list shows whole entries: every name fits its row, and the rows divide the
         // list's height, so no row shows half.
