@@ -145,29 +145,26 @@ void AppendLimited(std::string& out, std::string_view text, std::size_t limit)
 std::string Tidy(std::string_view text)
 {
     std::string out;
-    std::size_t lineStart = 0;
-    while (lineStart <= text.size()) {
-        std::size_t lineEnd = text.find('\n', lineStart);
-        if (lineEnd == std::string_view::npos)
-            lineEnd = text.size();
-        std::string line;
-        bool blank = false;
-        for (std::size_t i = lineStart; i < lineEnd; ++i) {
-            if (text[i] == ' ') {
-                blank = true;
-                continue;
-            }
-            if (blank && !line.empty())
-                line.push_back(' ');
+    out.reserve(text.size());
+    bool lineHasText = false;
+    bool blank = false;
+    for (const char c : text) {
+        if (c == '\n') {
+            lineHasText = false;
             blank = false;
-            line.push_back(text[i]);
+        } else if (c == ' ') {
+            blank = true;
+        } else {
+            if (!lineHasText) {
+                if (!out.empty())
+                    out.push_back('\n');
+                lineHasText = true;
+            } else if (blank) {
+                out.push_back(' ');
+            }
+            blank = false;
+            out.push_back(c);
         }
-        if (!line.empty()) {
-            if (!out.empty())
-                out.push_back('\n');
-            out += line;
-        }
-        lineStart = lineEnd + 1;
     }
     return out;
 }
@@ -288,7 +285,13 @@ std::string AbsoluteAddress(std::string_view target, const ProgrammePageSource& 
     else
         absolute = "/tables/" + TwoDigits(source.broadcastDate.month) + TwoDigits(source.broadcastDate.day) + "/GBS/"
             + std::string(RegionAt(source.region).SiteCode) + "/" + std::string(path);
-    return source.listingsRoot + WithoutDotSegments(absolute) + std::string(rest);
+    // Most links have no "." segment: the path stands as written.
+    if (absolute.find("/.") != std::string::npos)
+        absolute = WithoutDotSegments(absolute);
+    std::string address;
+    address.reserve(source.listingsRoot.size() + absolute.size() + rest.size());
+    address.append(source.listingsRoot).append(absolute).append(rest);
+    return address;
 }
 
 struct Channel {
@@ -352,7 +355,7 @@ public:
 private:
     void OnStartTag(const PageToken& token)
     {
-        const std::string& name = token.name;
+        const std::string_view name = token.name;
         if (name == "table") {
             if (inCell_) {
                 ++nestedTables_;
@@ -385,12 +388,12 @@ private:
             if (collecting_ && cellImage_.empty()) {
                 const PageAttribute* src = reader_.Find(token, "src");
                 if (alt != nullptr && !alt->value.empty()) {
-                    cellImage_ = Tidy(alt->value.substr(0, kMaxCellTextBytes));
-                    cellImageSource_ = src != nullptr ? src->value.substr(0, 512) : std::string();
+                    cellImage_ = Tidy(std::string_view(alt->value).substr(0, kMaxCellTextBytes));
+                    cellImageSource_ = src != nullptr ? std::string_view(src->value).substr(0, 512) : std::string_view();
                 }
             }
             if (building_ && alt != nullptr && building_->marks.size() < kMaxMarks) {
-                std::string mark = Tidy(alt->value.substr(0, kMaxMarkBytes));
+                std::string mark = Tidy(std::string_view(alt->value).substr(0, kMaxMarkBytes));
                 if (!mark.empty())
                     building_->marks.push_back(std::move(mark));
             }
@@ -412,7 +415,7 @@ private:
         }
     }
 
-    void OnEndTag(const std::string& name)
+    void OnEndTag(std::string_view name)
     {
         if (name == "table") {
             if (nestedTables_ > 0) {
@@ -546,14 +549,22 @@ private:
             p.title = body.substr(0, line);
             p.description = line == std::string::npos ? std::string() : body.substr(line + 1);
         }
-        for (int column = b.column; column < b.column + b.span; ++column) {
+        // Each column with a channel airs it; the last one takes the programme itself, the others a copy.
+        int lastColumn = -1;
+        std::size_t room = kMaxProgrammesPerPage - std::min(started_.size(), kMaxProgrammesPerPage);
+        for (int column = b.column; column < b.column + b.span && room > 0; ++column)
+            if (ChannelOf(column) != nullptr) {
+                lastColumn = column;
+                --room;
+            }
+        for (int column = b.column; column <= lastColumn; ++column) {
             const Channel* channel = ChannelOf(column);
-            if (channel == nullptr || started_.size() >= kMaxProgrammesPerPage)
+            if (channel == nullptr)
                 continue;
             Started& started = started_.emplace_back();
             started.column = column;
             started.minutes = b.minutes;
-            started.programme = p;
+            started.programme = column == lastColumn ? std::move(p) : p;
             started.programme.channel = channel->name;
             started.programme.channelId = channel->id;
         }
@@ -760,33 +771,44 @@ ProgrammePage ReadProgrammePage(std::string_view cp932Page, const ProgrammePageS
         return page;
     }
     page.status = ProgrammePageStatus::Read;
+    // The programmes stay where they were read; only their keys are sorted, the index keeping the
+    // order read among equal keys.
+    struct Key {
+        int column = 0;
+        int minutes = 0;
+        std::size_t index = 0;
+    };
+    std::vector<Key> keys(started.size());
+    for (std::size_t i = 0; i < started.size(); ++i)
+        keys[i] = Key{started[i].column, started[i].minutes, i};
     // Each column in time order; rows come in time order, so this mostly keeps the order read.
-    std::stable_sort(started.begin(), started.end(), [](const Started& a, const Started& b) {
-        return a.column != b.column ? a.column < b.column : a.minutes < b.minutes;
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return a.column != b.column ? a.column < b.column : a.minutes != b.minutes ? a.minutes < b.minutes : a.index < b.index;
     });
-    for (std::size_t i = 0; i < started.size(); ++i) {
-        Started& s = started[i];
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const Key& k = keys[i];
+        Started& s = started[k.index];
         std::size_t next = i + 1;
-        while (next < started.size() && started[next].column == s.column && started[next].minutes == s.minutes)
+        while (next < keys.size() && keys[next].column == k.column && keys[next].minutes == k.minutes)
             ++next;
         int stop = kBroadcastDayEnd;
-        if (next < started.size() && started[next].column == s.column) {
-            stop = started[next].minutes;
+        if (next < keys.size() && keys[next].column == k.column) {
+            stop = keys[next].minutes;
         } else {
             const auto found = nextDay.find(s.programme.channelId);
-            if (found != nextDay.end() && found->second + kDayMinutes > s.minutes)
+            if (found != nextDay.end() && found->second + kDayMinutes > k.minutes)
                 stop = found->second + kDayMinutes;
         }
-        stop = std::max(stop, s.minutes);
-        s.programme.start = MomentOf(source.broadcastDate, s.minutes);
+        stop = std::max(stop, k.minutes);
+        s.programme.start = MomentOf(source.broadcastDate, k.minutes);
         s.programme.stop = MomentOf(source.broadcastDate, stop);
     }
-    std::stable_sort(started.begin(), started.end(), [](const Started& a, const Started& b) {
-        return a.minutes != b.minutes ? a.minutes < b.minutes : a.column < b.column;
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return a.minutes != b.minutes ? a.minutes < b.minutes : a.column != b.column ? a.column < b.column : a.index < b.index;
     });
-    page.programmes.reserve(started.size());
-    for (Started& s : started)
-        page.programmes.push_back(std::move(s.programme));
+    page.programmes.reserve(keys.size());
+    for (const Key& k : keys)
+        page.programmes.push_back(std::move(started[k.index].programme));
     return page;
 }
 
