@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace sorenta {
@@ -272,7 +273,7 @@ void PageReader::ReadText(PageToken& token)
             ++examined_;
             continue;
         }
-        p = DecodeCharacter(token.text, p, end_);
+        p = *p == '&' ? DecodeReference(token.text, p, end_, false) : DecodeCharacters(token.text, p, end_, kMaxTextBytes);
     }
     p_ = p;
 }
@@ -294,29 +295,45 @@ void PageReader::Decode(std::string& out, const char* p, const char* end, bool a
             ++examined_;
             continue;
         }
-        p = *p == '&' ? DecodeReference(out, p, end, attribute) : DecodeCharacter(out, p, end);
+        p = *p == '&' ? DecodeReference(out, p, end, attribute) : DecodeCharacters(out, p, end, SIZE_MAX);
     }
 }
 
-// One character that is not plain ASCII: a reference, a code page 932 character or a zero byte.
-const char* PageReader::DecodeCharacter(std::string& out, const char* p, const char* end)
+// Characters in a row that are neither ASCII nor a reference (code page 932 characters, zero bytes),
+// up to the first other byte, or until `out` holds `limit` bytes (looked at before each character).
+// They are decoded into a small buffer first, so that `out` grows a piece at a time.
+const char* PageReader::DecodeCharacters(std::string& out, const char* p, const char* end, std::size_t limit)
 {
-    const auto byte = static_cast<unsigned char>(*p);
-    if (byte == '&')
-        return DecodeReference(out, p, end, false);
     const Cp932Table& characters = Cp932Table::Instance();
-    if (IsCp932LeadByte(byte) && p + 1 < end && IsCp932TrailByte(static_cast<unsigned char>(p[1]))) {
-        characters.AppendDoubleUtf8(out, byte, static_cast<unsigned char>(p[1]));
-        examined_ += 2;
-        return p + 2;
+    // A zero byte is no character of a page: U+FFFD, EF BF BD.
+    constexpr std::uint32_t kPackedReplacement = 0x03BDBFEF;
+    char buffer[256];
+    std::size_t used = 0;
+    // Characters start while `out` and the buffer together hold less than `limit` bytes.
+    std::size_t room = limit - std::min(limit, out.size());
+    const char* start = p;
+    while (p < end && used < room) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte != 0 && byte < 0x80)
+            break;
+        const bool pair = IsCp932LeadByte(byte) && p + 1 < end && IsCp932TrailByte(static_cast<unsigned char>(p[1]));
+        const std::uint32_t packed = pair ? characters.PackedDoubleUtf8(byte, static_cast<unsigned char>(p[1]))
+            : byte == 0                   ? kPackedReplacement
+                                          : characters.PackedSingleUtf8(byte);
+        p += pair ? 2 : 1;
+        buffer[used] = static_cast<char>(packed & 0xFF);
+        buffer[used + 1] = static_cast<char>((packed >> 8) & 0xFF);
+        buffer[used + 2] = static_cast<char>((packed >> 16) & 0xFF);
+        used += packed >> 24;
+        if (used > sizeof buffer - 3) {
+            out.append(buffer, used);
+            room -= used;
+            used = 0;
+        }
     }
-    // A zero byte is no character of a page.
-    if (byte == 0)
-        AppendUtf8(out, kReplacementCharacter);
-    else
-        characters.AppendSingleUtf8(out, byte);
-    ++examined_;
-    return p + 1;
+    out.append(buffer, used);
+    examined_ += static_cast<std::size_t>(p - start);
+    return p;
 }
 
 // At "&": a numeric reference (decimal or hexadecimal, ";" optional), the longest named reference of

@@ -53,7 +53,7 @@ private:
     const char* AfterNext(char wanted, const char* from);
     const char* CommentEnd(const char* from);
     void Decode(std::string& out, const char* p, const char* end, bool attribute);
-    const char* DecodeCharacter(std::string& out, const char* p, const char* end);
+    const char* DecodeCharacters(std::string& out, const char* p, const char* end, std::size_t limit);
     const char* DecodeReference(std::string& out, const char* p, const char* end, bool attribute);
     PageAttribute& NextAttribute(PageToken& token, std::size_t index);
     void ReleaseAttributes(PageToken& token, std::size_t keep);

@@ -137,7 +137,7 @@ void AppendLimited(std::string& out, std::string_view text, std::size_t limit)
     const std::size_t start = out.size();
     out.append(text.data(), take);
     for (std::size_t i = start; i < out.size(); ++i)
-        if (IsAsciiBlank(out[i]))
+        if (static_cast<unsigned char>(out[i]) < ' ' && IsAsciiBlank(out[i]))
             out[i] = ' ';
 }
 
@@ -148,23 +148,25 @@ std::string Tidy(std::string_view text)
     out.reserve(text.size());
     bool lineHasText = false;
     bool blank = false;
-    for (const char c : text) {
-        if (c == '\n') {
-            lineHasText = false;
-            blank = false;
-        } else if (c == ' ') {
-            blank = true;
-        } else {
-            if (!lineHasText) {
-                if (!out.empty())
-                    out.push_back('\n');
-                lineHasText = true;
-            } else if (blank) {
-                out.push_back(' ');
-            }
-            blank = false;
-            out.push_back(c);
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '\n' || c == ' ') {
+            lineHasText = lineHasText && c == ' ';
+            blank = c == ' ';
+            ++i;
+            continue;
         }
+        std::size_t end = i + 1;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\n')
+            ++end;
+        if (lineHasText && blank)
+            out.push_back(' ');
+        else if (!lineHasText && !out.empty())
+            out.push_back('\n');
+        lineHasText = true;
+        blank = false;
+        out.append(text.data() + i, end - i);
+        i = end;
     }
     return out;
 }

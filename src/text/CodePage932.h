@@ -48,6 +48,13 @@ public:
         AppendPacked(out, doubleUtf8_[static_cast<std::size_t>(((lead & 0x7F) << 8) | trail)]);
     }
 
+    // The same UTF-8 packed: its bytes from the low byte up, their number in the top byte.
+    std::uint32_t PackedSingleUtf8(unsigned char byte) const { return singleUtf8_[byte]; }
+    std::uint32_t PackedDoubleUtf8(unsigned char lead, unsigned char trail) const
+    {
+        return doubleUtf8_[static_cast<std::size_t>(((lead & 0x7F) << 8) | trail)];
+    }
+
 private:
     Cp932Table();
     // The UTF-8 bytes packed from the low byte up, their number in the top byte.

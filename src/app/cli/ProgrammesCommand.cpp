@@ -4,6 +4,7 @@
 #include "programmes/StoredProgrammes.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <ostream>
 
@@ -11,63 +12,137 @@ namespace sorenta::cli {
 
 namespace {
 
-std::string Moment(const DateTime& moment)
+// Zero-padded to `width` digits, as "%0*d" writes a number that is not negative.
+void AppendNumber(std::string& out, int value, int width)
 {
-    char time[8];
-    std::snprintf(time, sizeof time, "%02d:%02d", moment.hour, moment.minute);
-    return moment.date.ToText() + " " + time;
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    for (auto n = end - digits; n < width; ++n)
+        out.push_back('0');
+    out.append(digits, end);
+}
+
+void AppendDate(std::string& out, const Date& date)
+{
+    AppendNumber(out, date.year, 4);
+    out.push_back('/');
+    AppendNumber(out, date.month, 2);
+    out.push_back('/');
+    AppendNumber(out, date.day, 2);
+}
+
+void AppendMoment(std::string& out, const DateTime& moment)
+{
+    AppendDate(out, moment.date);
+    out.push_back(' ');
+    AppendNumber(out, moment.hour, 2);
+    out.push_back(':');
+    AppendNumber(out, moment.minute, 2);
 }
 
 // A field of a tab-separated line: tabs and line breaks become spaces.
-std::string Field(std::string text)
+void AppendField(std::string& out, std::string_view text)
 {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-    return text;
+    const std::size_t from = out.size();
+    out.append(text);
+    std::replace_if(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(),
+                    [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
 }
 
-std::string Json(std::string_view text)
+void AppendJson(std::string& out, std::string_view text)
 {
-    std::string out = "\"";
-    for (const char c : text) {
+    out.push_back('"');
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t run = i;
+        while (run < text.size() && text[run] != '"' && text[run] != '\\' && static_cast<unsigned char>(text[run]) >= 0x20)
+            ++run;
+        out.append(text.substr(i, run - i));
+        if (run == text.size())
+            break;
+        const char c = text[run];
         if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
+            out.push_back('\\');
+            out.push_back(c);
+        } else {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
             out += escape;
-        } else {
-            out += c;
         }
+        i = run + 1;
     }
-    return out + "\"";
+    out.push_back('"');
 }
 
-std::string TsvLine(const Programme& p)
+void AppendTsvLine(std::string& out, const Programme& p)
 {
-    std::string marks;
-    for (const std::string& mark : p.marks)
-        marks += (marks.empty() ? "" : ",") + Field(mark);
-    return p.broadcastDate.ToText() + "\t" + Moment(p.start) + "\t" + Moment(p.stop) + "\t" + std::to_string(p.region) + "\t"
-        + Field(p.channel) + "\t" + Field(p.title) + "\t" + marks + "\t" + p.pageName + "#L" + std::to_string(p.hour) + "\n";
+    AppendDate(out, p.broadcastDate);
+    out.push_back('\t');
+    AppendMoment(out, p.start);
+    out.push_back('\t');
+    AppendMoment(out, p.stop);
+    out.push_back('\t');
+    AppendNumber(out, p.region, 1);
+    out.push_back('\t');
+    AppendField(out, p.channel);
+    out.push_back('\t');
+    AppendField(out, p.title);
+    out.push_back('\t');
+    for (std::size_t i = 0; i < p.marks.size(); ++i) {
+        if (i > 0)
+            out.push_back(',');
+        AppendField(out, p.marks[i]);
+    }
+    out.push_back('\t');
+    out += p.pageName;
+    out += "#L";
+    AppendNumber(out, p.hour, 1);
+    out.push_back('\n');
 }
 
-std::string JsonObject(const Programme& p)
+void AppendJsonObject(std::string& out, const Programme& p)
 {
-    std::string marks;
-    for (const std::string& mark : p.marks)
-        marks += (marks.empty() ? "" : ",") + Json(mark);
-    return "{\"broadcastDate\":" + Json(p.broadcastDate.ToText()) + ",\"start\":" + Json(Moment(p.start))
-        + ",\"stop\":" + Json(Moment(p.stop)) + ",\"region\":" + std::to_string(p.region) + ",\"channel\":" + Json(p.channel)
-        + ",\"channelId\":" + Json(p.channelId) + ",\"title\":" + Json(p.title) + ",\"description\":" + Json(p.description)
-        + ",\"marks\":[" + marks + "],\"detailAddress\":" + Json(p.detailAddress) + ",\"page\":" + Json(p.pageName)
-        + ",\"anchor\":" + Json("L" + std::to_string(p.hour)) + "}";
+    const auto moment = [&](const DateTime& m) {
+        out.push_back('"');
+        AppendMoment(out, m);
+        out.push_back('"');
+    };
+    out += "{\"broadcastDate\":\"";
+    AppendDate(out, p.broadcastDate);
+    out += "\",\"start\":";
+    moment(p.start);
+    out += ",\"stop\":";
+    moment(p.stop);
+    out += ",\"region\":";
+    AppendNumber(out, p.region, 1);
+    out += ",\"channel\":";
+    AppendJson(out, p.channel);
+    out += ",\"channelId\":";
+    AppendJson(out, p.channelId);
+    out += ",\"title\":";
+    AppendJson(out, p.title);
+    out += ",\"description\":";
+    AppendJson(out, p.description);
+    out += ",\"marks\":[";
+    for (std::size_t i = 0; i < p.marks.size(); ++i) {
+        if (i > 0)
+            out.push_back(',');
+        AppendJson(out, p.marks[i]);
+    }
+    out += "],\"detailAddress\":";
+    AppendJson(out, p.detailAddress);
+    out += ",\"page\":";
+    AppendJson(out, p.pageName);
+    out += ",\"anchor\":\"L";
+    AppendNumber(out, p.hour, 1);
+    out += "\"}";
 }
 
+// A line of the list, kept in the date's text buffer until the date is complete.
 struct Line {
     long long start = 0;
     int region = 0;
-    std::string text;
+    std::size_t from = 0;
+    std::size_t size = 0;
 };
 
 }  // namespace
@@ -106,6 +181,8 @@ int RunProgrammes(CliContext& context, const Arguments& arguments)
     // The pages come date by date; one date's lines are ordered by start, then region, then the
     // listing's column order, and written before the next date is read.
     std::vector<Line> lines;
+    std::string text;  // the lines of the date
+    std::string chunk;
     std::optional<Date> current;
     std::size_t count = 0;
     if (json)
@@ -114,13 +191,21 @@ int RunProgrammes(CliContext& context, const Arguments& arguments)
         std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
             return a.start != b.start ? a.start < b.start : a.region < b.region;
         });
+        constexpr std::size_t kChunk = 1 << 16;
         for (const Line& line : lines) {
             if (json)
-                context.out << (count == 0 ? "\n" : ",\n");
-            context.out << line.text;
+                chunk += count == 0 ? "\n" : ",\n";
+            chunk.append(text, line.from, line.size);
             ++count;
+            if (chunk.size() >= kChunk) {
+                context.out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+                chunk.clear();
+            }
         }
+        context.out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        chunk.clear();
         lines.clear();
+        text.clear();
     };
     ForEachStoredProgramme(context.programFolder, context.settings, regions, from, to, [&](const Programme& p) {
         if (channel && p.channel != *channel && p.channelId != *channel)
@@ -129,7 +214,12 @@ int RunProgrammes(CliContext& context, const Arguments& arguments)
             flush();
             current = p.broadcastDate;
         }
-        lines.push_back(Line{MinutesSinceEpoch(p.start), p.region, json ? JsonObject(p) : TsvLine(p)});
+        const std::size_t at = text.size();
+        if (json)
+            AppendJsonObject(text, p);
+        else
+            AppendTsvLine(text, p);
+        lines.push_back(Line{MinutesSinceEpoch(p.start), p.region, at, text.size() - at});
     });
     flush();
     if (json)
