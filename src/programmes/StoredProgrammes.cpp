@@ -3,6 +3,7 @@
 #include "model/ListingStore.h"
 #include "model/SiteAddress.h"
 #include "programmes/ProgrammePage.h"
+#include "threads/ParallelFor.h"
 
 #include <algorithm>
 #include <fstream>
@@ -17,6 +18,10 @@ namespace {
 
 // A stored page is six slots of some 50 KB; anything far larger is no page of ours.
 constexpr std::uintmax_t kMaxPageBytes = 16 * 1024 * 1024;
+// Pages are read on up to this many threads, each some pages ahead of the visits: enough to keep the
+// visitor busy, while only a few pages' programmes wait at a time.
+constexpr unsigned kMaxReaders = 4;
+constexpr unsigned kPagesAheadPerReader = 4;
 
 struct PageKey {
     Date date;
@@ -66,27 +71,48 @@ void ForEachStoredProgramme(const std::filesystem::path& programFolder, const Se
     const std::filesystem::path html = HtmlFolder(programFolder);
     const std::set<PageKey> pages = DatedPages(html);
     const std::string root = ListingsSiteRoot(settings);
+    std::vector<PageKey> wanted;
     for (const PageKey& key : pages) {
         if ((from && key.date < *from) || (to && *to < key.date))
             continue;
         if (!regions.empty() && std::find(regions.begin(), regions.end(), key.region) == regions.end())
             continue;
-        ProgrammePageSource source;
-        source.region = key.region;
-        source.broadcastDate = key.date;
-        source.pageName = LocalPageName(0, key.region, key.date);
-        const std::optional<std::string> page = ReadPage(html / source.pageName);
-        if (!page)
-            continue;
-        source.listingsRoot = root;
-        FirstStarts nextDay;
-        const Date next = key.date.AddDays(1);
-        if (pages.contains(PageKey{next, key.region}))
-            if (const std::optional<std::string> nextPage = ReadPage(html / LocalPageName(0, key.region, next)))
-                nextDay = ReadFirstStarts(*nextPage, key.region);
-        for (const Programme& programme : ReadProgrammePage(*page, source, nextDay).programmes)
-            visit(programme);
+        wanted.push_back(key);
     }
+    if (wanted.empty())
+        return;
+
+    // Workers read the pages a few ahead of the one being visited; page i waits in slot i % ahead, which
+    // no worker fills again before the page has been visited, and whose old programmes the worker frees.
+    const unsigned threads = threads::ThreadsFor(wanted.size(), kMaxReaders);
+    const std::size_t ahead = std::min<std::size_t>(wanted.size(), std::size_t{kPagesAheadPerReader} * threads);
+    std::vector<std::vector<Programme>> slots(ahead);
+    threads::ParallelMakeInOrder(
+        wanted.size(), threads, ahead,
+        [&](std::size_t i) {
+            const PageKey& key = wanted[i];
+            std::vector<Programme>& slot = slots[i % ahead];
+            slot.clear();
+            ProgrammePageSource source;
+            source.region = key.region;
+            source.broadcastDate = key.date;
+            source.pageName = LocalPageName(0, key.region, key.date);
+            const std::optional<std::string> page = ReadPage(html / source.pageName);
+            if (!page)
+                return;
+            source.listingsRoot = root;
+            FirstStarts nextDay;
+            const Date next = key.date.AddDays(1);
+            if (pages.contains(PageKey{next, key.region}))
+                if (const std::optional<std::string> nextPage = ReadPage(html / LocalPageName(0, key.region, next)))
+                    nextDay = ReadFirstStarts(*nextPage, key.region);
+            slot = ReadProgrammePage(*page, source, nextDay).programmes;
+        },
+        [&](std::size_t i) {
+            for (const Programme& programme : slots[i % ahead])
+                visit(programme);
+            return true;
+        });
 }
 
 }  // namespace sorenta
