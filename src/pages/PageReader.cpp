@@ -120,7 +120,7 @@ PageReader::Markup PageReader::ReadMarkup(PageToken& token)
         return Markup::Text;
     const char next = lt[1];
     if (Is(next, kLetter))
-        return ReadTag(token, lt, false);
+        return ReadTag(token, lt, false, !wanted_.empty());
     if (next == '!') {
         if (end_ - lt >= 4 && lt[2] == '-' && lt[3] == '-')
             p_ = CommentEnd(lt + 4);
@@ -134,7 +134,7 @@ PageReader::Markup PageReader::ReadMarkup(PageToken& token)
     }
     if (next == '/' && end_ - lt >= 3) {
         if (Is(lt[2], kLetter))
-            return ReadTag(token, lt, true);
+            return ReadTag(token, lt, true, false);
         // "</>" is nothing; "</" and anything else is read as a comment up to ">".
         p_ = lt[2] == '>' ? lt + 3 : AfterNext('>', lt + 2);
         return Markup::Skipped;
@@ -142,7 +142,22 @@ PageReader::Markup PageReader::ReadMarkup(PageToken& token)
     return Markup::Text;
 }
 
-PageReader::Markup PageReader::ReadTag(PageToken& token, const char* lt, bool endTag)
+bool PageReader::Wanted(const char* name, const char* end) const
+{
+    const auto length = static_cast<std::size_t>(end - name);
+    for (const std::string_view wanted : wanted_) {
+        bool same = wanted.size() == length;
+        for (std::size_t k = 0; same && k < length; ++k)
+            same = Lower(name[k]) == wanted[k];
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+// `filtered`: only the wanted attributes are kept. A tag with so many attributes that the limit may
+// drop one is read again in full, so that the limit drops the same ones either way.
+PageReader::Markup PageReader::ReadTag(PageToken& token, const char* lt, bool endTag, bool filtered)
 {
     const char* q = lt + (endTag ? 2 : 1);
     const char* name = q;
@@ -152,6 +167,7 @@ PageReader::Markup PageReader::ReadTag(PageToken& token, const char* lt, bool en
     for (char& c : token.name)
         c = Lower(c);
     std::size_t count = 0;
+    std::size_t passed = 0;  // attributes read past
     for (;;) {
         while (q < end_ && (Is(*q, kBlank) || *q == '/'))
             ++q;
@@ -201,6 +217,13 @@ PageReader::Markup PageReader::ReadTag(PageToken& token, const char* lt, bool en
         }
         if (endTag || count >= kMaxAttributes)
             continue;
+        if (filtered && !Wanted(attributeName, attributeNameEnd)) {
+            if (++passed + count >= kMaxAttributes) {
+                ReleaseAttributes(token, 0);
+                return ReadTag(token, lt, endTag, false);
+            }
+            continue;
+        }
         PageAttribute& attribute = NextAttribute(token, count);
         attribute.name.assign(attributeName, attributeNameEnd);
         for (char& c : attribute.name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,10 @@ class PageReader {
 public:
     explicit PageReader(std::string_view cp932Page);
 
+    // Start tags keep only the attributes of these names (ASCII lower case; the names must outlive
+    // the reader): the others are read past without being decoded. Empty (the default): all of them.
+    void KeepOnlyAttributes(std::span<const std::string_view> names) { wanted_ = names; }
+
     // The next token; false at the end. Reuses the token's buffers.
     bool Next(PageToken& token);
 
@@ -47,7 +52,8 @@ private:
     enum class Markup { Token, Skipped, Text };
 
     Markup ReadMarkup(PageToken& token);
-    Markup ReadTag(PageToken& token, const char* lt, bool endTag);
+    Markup ReadTag(PageToken& token, const char* lt, bool endTag, bool filtered);
+    bool Wanted(const char* name, const char* end) const;
     void ReadText(PageToken& token);
     void SkipRawText();
     const char* AfterNext(char wanted, const char* from);
@@ -65,6 +71,7 @@ private:
     std::string_view rawTextName_;
     std::size_t examined_ = 0;
     std::vector<PageAttribute> spare_;
+    std::span<const std::string_view> wanted_;
 };
 
 }  // namespace sorenta

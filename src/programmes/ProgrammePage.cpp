@@ -296,6 +296,9 @@ std::string AbsoluteAddress(std::string_view target, const ProgrammePageSource& 
     return address;
 }
 
+// The only attributes the listing is read from.
+constexpr std::string_view kAttributesRead[] = {"colspan", "rowspan", "alt", "src", "href"};
+
 struct Channel {
     std::string name;
     std::string id;
@@ -334,6 +337,7 @@ public:
     ListingReader(std::string_view page, const ProgrammePageSource& source, bool firstStartsOnly)
         : reader_(page), source_(source), firstStartsOnly_(firstStartsOnly)
     {
+        reader_.KeepOnlyAttributes(kAttributesRead);
     }
 
     void Run()
