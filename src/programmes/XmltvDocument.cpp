@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
 #include <string_view>
 
 namespace sorenta {
@@ -15,8 +15,14 @@ namespace {
 
 void AppendEscaped(std::string& out, std::string_view text, bool attribute)
 {
-    for (const char c : text) {
-        switch (c) {
+    const std::string_view special = attribute ? std::string_view("&<>\"") : std::string_view("&<>");
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t run = std::min(text.find_first_of(special, i), text.size());
+        out.append(text.data() + i, run - i);
+        if (run == text.size())
+            break;
+        i = run;
+        switch (text[i]) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
@@ -26,7 +32,7 @@ void AppendEscaped(std::string& out, std::string_view text, bool attribute)
                 break;
             }
             [[fallthrough]];
-        default: out += c;
+        default: out += text[i];
         }
     }
 }
@@ -42,6 +48,26 @@ void AppendElement(std::string& out, std::string_view name, std::string_view tex
     out += "</";
     out += name;
     out += ">\n";
+}
+
+void AppendDigits(std::string& out, int value, int width)
+{
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    for (auto n = end - digits; n < width; ++n)
+        out.push_back('0');
+    out.append(digits, end);
+}
+
+// yyyymmddhhmmss +0900
+void AppendXmltvTime(std::string& out, const DateTime& moment)
+{
+    AppendDigits(out, moment.date.year, 4);
+    AppendDigits(out, moment.date.month, 2);
+    AppendDigits(out, moment.date.day, 2);
+    AppendDigits(out, moment.hour, 2);
+    AppendDigits(out, moment.minute, 2);
+    out += "00 +0900";
 }
 
 std::string Trimmed(std::string_view text) { return ExportText(text, true); }
@@ -98,9 +124,8 @@ std::string ProgrammeBody(const Programme& programme)
 std::string XmltvTime(long long minutesSinceEpoch)
 {
     const DateTime moment = MomentAtMinutes(minutesSinceEpoch);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d00 +0900", moment.date.year, moment.date.month,
-                  moment.date.day, moment.hour, moment.minute);
+    std::string text;
+    AppendXmltvTime(text, moment);
     return text;
 }
 
@@ -196,8 +221,11 @@ bool XmltvDocument::Write(const std::function<bool(std::string_view)>& write)
         out += "  </channel>\n";
     }
     for (const Entry& entry : entries_) {
-        out += "  <programme start=\"" + XmltvTime(entry.start) + "\" stop=\"" + XmltvTime(entry.stop)
-            + "\" channel=\"";
+        out += "  <programme start=\"";
+        AppendXmltvTime(out, MomentAtMinutes(entry.start));
+        out += "\" stop=\"";
+        AppendXmltvTime(out, MomentAtMinutes(entry.stop));
+        out += "\" channel=\"";
         AppendEscaped(out, channels_[entry.channel].id, true);
         out += "\">\n";
         out += entry.body;
