@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace sorenta {
 
@@ -155,6 +156,21 @@ bool PageReader::Wanted(const char* name, const char* end) const
     return false;
 }
 
+// A tag read in full; then the attributes not wanted are dropped.
+PageReader::Markup PageReader::ReadTagAgainInFull(PageToken& token, const char* lt)
+{
+    ReleaseAttributes(token, 0);
+    const Markup markup = ReadTag(token, lt, false, false);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < token.attributes.size(); ++i) {
+        const std::string& name = token.attributes[i].name;
+        if (Wanted(name.data(), name.data() + name.size()))
+            std::swap(token.attributes[kept++], token.attributes[i]);
+    }
+    ReleaseAttributes(token, kept);
+    return markup;
+}
+
 // `filtered`: only the wanted attributes are kept. A tag with so many attributes that the limit may
 // drop one is read again in full, so that the limit drops the same ones either way.
 PageReader::Markup PageReader::ReadTag(PageToken& token, const char* lt, bool endTag, bool filtered)
@@ -218,10 +234,8 @@ PageReader::Markup PageReader::ReadTag(PageToken& token, const char* lt, bool en
         if (endTag || count >= kMaxAttributes)
             continue;
         if (filtered && !Wanted(attributeName, attributeNameEnd)) {
-            if (++passed + count >= kMaxAttributes) {
-                ReleaseAttributes(token, 0);
-                return ReadTag(token, lt, endTag, false);
-            }
+            if (++passed + count >= kMaxAttributes)
+                return ReadTagAgainInFull(token, lt);
             continue;
         }
         PageAttribute& attribute = NextAttribute(token, count);

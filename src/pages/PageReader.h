@@ -53,6 +53,7 @@ private:
 
     Markup ReadMarkup(PageToken& token);
     Markup ReadTag(PageToken& token, const char* lt, bool endTag, bool filtered);
+    Markup ReadTagAgainInFull(PageToken& token, const char* lt);
     bool Wanted(const char* name, const char* end) const;
     void ReadText(PageToken& token);
     void SkipRawText();

@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 namespace sorenta {
 namespace {
 
 // The tokens of a page in one line: <name a=v>, </name>, and text as it stands, joined by "|".
-std::string Tokens(std::string_view page)
+std::string Tokens(std::string_view page, std::span<const std::string_view> keep = {})
 {
     PageReader reader(page);
+    reader.KeepOnlyAttributes(keep);
     PageToken token;
     std::string out;
     while (reader.Next(token)) {
@@ -30,6 +33,23 @@ std::string Tokens(std::string_view page)
             break;
         }
     }
+    return out;
+}
+
+std::string Repeated(std::string_view piece, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += piece;
+    return out;
+}
+
+// Attributes " x0 x1 ...": `count` of them, each `prefix` and its number.
+std::string Attributes(std::string_view prefix, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += " " + std::string(prefix) + std::to_string(i);
     return out;
 }
 
@@ -74,9 +94,52 @@ TEST(PageReaderTest, ReadsTagsTextReferencesAndSkipsWhatIsNoText)
         {"a < b <3 c<", "a < b <3 c<"},
         {"a</", "a</"},
         {"1<2<p>", "1<2|<p>"},
+        // Long runs of characters, half-width kana growing to three bytes each.
+        {Repeated("ｱあ", 300) + "<b>" + Repeated("漢", 200), Repeated("ｱあ", 300) + "|<b>|" + Repeated("漢", 200)},
     };
     for (const TokenCase& c : cases)
         EXPECT_EQ(Tokens(Utf8ToCp932(c.page)), c.tokens) << c.page;
+}
+
+TEST(PageReaderTest, KeepsOnlyTheAttributesAskedForAndDropsTheSameOnesAtTheLimit)
+{
+    static constexpr std::string_view kKeep[] = {"href", "colspan"};
+    const std::string wide = "<td" + Attributes("x", 70) + " colspan=2>";
+    const TokenCase cases[] = {
+        {"<a class=k HREF=\"&amp;x\" title=t>y</a>", "<a href=&x>|y|</a>"},
+        {"<a href=1 class=k href=2 Href=3>", "<a href=1>"},
+        {"<td bgcolor=#fff colspan=3 rowspan=2>", "<td colspan=3>"},
+        {"<p class=\"a>b\" id=c>d", "<p>|d"},
+        {"<td class=\"x", ""},
+        // Many attributes of one name count once, as without a choice.
+        {"<td" + Repeated(" x", 80) + " colspan=4>", "<td colspan=4>"},
+        // Past the limit of distinct attributes the one asked for is dropped either way.
+        {wide, "<td>"},
+        {"<td" + Attributes("x", 40) + " colspan=2" + Attributes("y", 40) + ">", "<td colspan=2>"},
+    };
+    for (const TokenCase& c : cases) {
+        const std::string page = Utf8ToCp932(c.page);
+        EXPECT_EQ(Tokens(page, kKeep), c.tokens) << c.page;
+        // The tokens are those of the whole reading, less the attributes not asked for.
+        PageReader all(page);
+        PageToken token;
+        std::string expected;
+        while (all.Next(token)) {
+            expected += expected.empty() ? "" : "|";
+            if (token.kind == PageToken::Kind::Text) {
+                expected += token.text;
+            } else if (token.kind == PageToken::Kind::EndTag) {
+                expected += "</" + token.name + ">";
+            } else {
+                expected += "<" + token.name;
+                for (const PageAttribute& attribute : token.attributes)
+                    if (attribute.name == "href" || attribute.name == "colspan")
+                        expected += " " + attribute.name + "=" + attribute.value;
+                expected += ">";
+            }
+        }
+        EXPECT_EQ(Tokens(page, kKeep), expected) << c.page;
+    }
 }
 
 TEST(PageReaderTest, BytesThatAreNoCharacterBecomeTheReplacementCharacter)

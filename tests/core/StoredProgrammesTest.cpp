@@ -5,11 +5,15 @@
 #include "programmes/StoredProgrammes.h"
 #include "support/RunProcess.h"
 #include "support/TempFolder.h"
+#include "text/CodePage932.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 namespace sorenta {
 namespace {
@@ -96,6 +100,90 @@ TEST(StoredProgrammesTest, EveryProgrammeTheSampleSiteServedComesBack)
     EXPECT_EQ(selected, static_cast<std::size_t>(std::count_if(read.begin(), read.end(), [](const std::string& line) {
                   return line.starts_with("2003/11/13|8|") || line.starts_with("2003/11/13|47|");
               })));
+}
+
+// A store of small pages written here: every programme's title names its page and its place, and
+// the pages' sizes differ much, so that pages read at once are done out of turn.
+class HandWrittenStore {
+public:
+    static constexpr int kDays = 9;
+    static constexpr RegionIndex kRegions[] = {3, 13, 14, 40, 47};
+
+    HandWrittenStore()
+    {
+        std::filesystem::create_directories(HtmlFolder(folder_.path()));
+        for (int d = 0; d < kDays; ++d) {
+            const Date date = Date{2026, 12, 20}.AddDays(d);
+            for (const RegionIndex region : kRegions) {
+                // 0 to some 300 programmes a channel, one page in seven without a listing.
+                const int seed = d * 7 + region;
+                const int count = seed % 7 == 0 ? 0 : (seed * 37) % 5 == 0 ? 300 : seed % 4;
+                std::string page = "<table><tr><td>時</td><td>A</td><td>B</td></tr>\n";
+                for (int hour = 5; hour < 29 && count > 0; ++hour) {
+                    page += "<tr><td>" + std::to_string(hour) + "</td>";
+                    std::string cells[2];
+                    for (int k = 0; k < count; ++k) {
+                        const int minute = k * 60 / count;
+                        if (k > 0 && minute == (k - 1) * 60 / count)
+                            continue;
+                        char time[16];
+                        std::snprintf(time, sizeof time, "%d:%02d", hour, minute);
+                        for (int c = 0; c < 2; ++c) {
+                            const std::string title = date.ToText() + " " + std::to_string(region) + " " + time + " " + "AB"[c];
+                            cells[c] += "<div>" + std::string(time) + " " + title + "</div>";
+                            expected_.push_back(title);
+                        }
+                    }
+                    page += "<td>" + cells[0] + "</td><td>" + cells[1] + "</td>";
+                    page += "</tr>\n";
+                }
+                std::ofstream(HtmlFolder(folder_.path()) / LocalPageName(0, region, date), std::ios::binary)
+                    << Utf8ToCp932(page);
+            }
+        }
+    }
+
+    const std::filesystem::path& Folder() const { return folder_.path(); }
+    // The titles in the order they must come: by date, region, start, then channel.
+    const std::vector<std::string>& Expected() const { return expected_; }
+
+private:
+    TempFolder folder_;
+    std::vector<std::string> expected_;
+};
+
+TEST(StoredProgrammesTest, PagesReadAtOnceAreVisitedInOrderOnTheCallersThread)
+{
+    const HandWrittenStore store;
+    ASSERT_GT(store.Expected().size(), 1000u);
+    std::vector<std::string> titles;
+    const std::thread::id caller = std::this_thread::get_id();
+    for (int run = 0; run < 3; ++run) {
+        titles.clear();
+        ForEachStoredProgramme(store.Folder(), SettingsFile(store.Folder() / "none.ini"), {}, std::nullopt, std::nullopt,
+                               [&](const Programme& p) {
+                                   EXPECT_EQ(std::this_thread::get_id(), caller);
+                                   titles.push_back(p.title);
+                               });
+        ASSERT_EQ(titles, store.Expected());
+    }
+}
+
+TEST(StoredProgrammesTest, WhatTheVisitorThrowsEndsTheReadingAndComesOut)
+{
+    const HandWrittenStore store;
+    struct Enough {};
+    for (const std::size_t last : {std::size_t{0}, std::size_t{700}, store.Expected().size() - 1}) {
+        std::size_t visits = 0;
+        EXPECT_THROW(ForEachStoredProgramme(store.Folder(), SettingsFile(store.Folder() / "none.ini"), {}, std::nullopt,
+                                            std::nullopt,
+                                            [&](const Programme&) {
+                                                if (visits++ == last)
+                                                    throw Enough{};
+                                            }),
+                     Enough);
+        EXPECT_EQ(visits, last + 1);
+    }
 }
 
 }  // namespace
