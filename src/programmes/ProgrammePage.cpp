@@ -281,19 +281,20 @@ std::string AbsoluteAddress(std::string_view target, const ProgrammePageSource& 
     const std::size_t query = target.find_first_of("?#");
     const std::string_view path = target.substr(0, query);
     const std::string_view rest = query == std::string_view::npos ? std::string_view() : target.substr(query);
+    // Most links are site paths without a "." segment: they stand as written.
+    if (path.starts_with("/") && path.find("/.") == std::string_view::npos) {
+        std::string address;
+        address.reserve(source.listingsRoot.size() + target.size());
+        address.append(source.listingsRoot).append(target);
+        return address;
+    }
     std::string absolute;
     if (path.starts_with("/"))
         absolute = std::string(path);
     else
         absolute = "/tables/" + TwoDigits(source.broadcastDate.month) + TwoDigits(source.broadcastDate.day) + "/GBS/"
             + std::string(RegionAt(source.region).SiteCode) + "/" + std::string(path);
-    // Most links have no "." segment: the path stands as written.
-    if (absolute.find("/.") != std::string::npos)
-        absolute = WithoutDotSegments(absolute);
-    std::string address;
-    address.reserve(source.listingsRoot.size() + absolute.size() + rest.size());
-    address.append(source.listingsRoot).append(absolute).append(rest);
-    return address;
+    return source.listingsRoot + WithoutDotSegments(absolute) + std::string(rest);
 }
 
 // The only attributes the listing is read from.
@@ -324,6 +325,31 @@ struct Building {
     bool linkSeen = false;
     std::vector<std::string> marks;
     int startDepth = 0;
+};
+
+// The programme being read, if any; its text buffers are kept from one programme to the next.
+class BuildingSlot {
+public:
+    explicit operator bool() const { return active_; }
+    Building* operator->() { return &building_; }
+    Building& operator*() { return building_; }
+
+    void emplace()
+    {
+        std::string body = std::move(building_.body);
+        std::string linkText = std::move(building_.linkText);
+        body.clear();
+        linkText.clear();
+        building_ = Building{};
+        building_.body = std::move(body);
+        building_.linkText = std::move(linkText);
+        active_ = true;
+    }
+    void reset() { active_ = false; }
+
+private:
+    Building building_;
+    bool active_ = false;
 };
 
 struct Started {
@@ -553,7 +579,10 @@ private:
         } else {
             const std::size_t line = body.find('\n');
             p.title = body.substr(0, line);
-            p.description = line == std::string::npos ? std::string() : body.substr(line + 1);
+            if (line != std::string::npos) {
+                body.erase(0, line + 1);
+                p.description = std::move(body);
+            }
         }
         // Each column with a channel airs it; the last one takes the programme itself, the others a copy.
         int lastColumn = -1;
@@ -749,7 +778,7 @@ private:
     std::string cellImage_;
     std::string cellImageSource_;
 
-    std::optional<Building> building_;
+    BuildingSlot building_;
     bool inFirstLink_ = false;
     std::vector<Started> started_;
 
