@@ -179,7 +179,8 @@ PageReader::Markup PageReader::ReadTag(PageToken& token, const char* lt, bool en
     const char* name = q;
     while (q < end_ && !EndsName(*q))
         ++q;
-    token.name.assign(name, q);
+    token.name.clear();
+    token.name.append(name, static_cast<std::size_t>(q - name));
     for (char& c : token.name)
         c = Lower(c);
     std::size_t count = 0;
@@ -239,7 +240,8 @@ PageReader::Markup PageReader::ReadTag(PageToken& token, const char* lt, bool en
             continue;
         }
         PageAttribute& attribute = NextAttribute(token, count);
-        attribute.name.assign(attributeName, attributeNameEnd);
+        attribute.name.clear();
+        attribute.name.append(attributeName, static_cast<std::size_t>(attributeNameEnd - attributeName));
         for (char& c : attribute.name)
             c = Lower(c);
         bool repeated = false;

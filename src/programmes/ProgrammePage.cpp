@@ -157,8 +157,12 @@ std::string Tidy(std::string_view text)
             continue;
         }
         std::size_t end = i + 1;
-        while (end < text.size() && text[end] != ' ' && text[end] != '\n')
+        while (end < text.size()) {
+            const auto next = static_cast<unsigned char>(text[end]);
+            if (next <= ' ' && (next == ' ' || next == '\n'))
+                break;
             ++end;
+        }
         if (lineHasText && blank)
             out.push_back(' ');
         else if (!lineHasText && !out.empty())
@@ -175,6 +179,9 @@ bool IsBlockElement(std::string_view name)
 {
     static constexpr std::string_view kBlocks[] = {"div", "p", "li", "ul", "ol", "dl", "dt", "dd", "center",
                                                    "blockquote", "pre", "h1", "h2", "h3", "h4", "h5", "h6", "hr"};
+    // Tags that are no block come often (span, b, font): most are told by their length alone.
+    if (name.size() > 10 || name.size() == 4 || name.empty())
+        return false;
     return std::find(std::begin(kBlocks), std::end(kBlocks), name) != std::end(kBlocks);
 }
 
@@ -264,21 +271,30 @@ std::string AbsoluteAddress(std::string_view target, const ProgrammePageSource& 
         target.remove_suffix(1);
     if (target.empty() || target.front() == '#' || target.size() > 2048)
         return {};
-    for (const char c : target)
-        if (static_cast<unsigned char>(c) < 0x20 || c == ' ')
+    // One pass: no control character or blank, and where the first ":", "/", and "?" or "#" stand.
+    std::size_t colon = std::string_view::npos;
+    std::size_t firstSlash = std::string_view::npos;
+    std::size_t query = std::string_view::npos;
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        const char c = target[i];
+        if (static_cast<unsigned char>(c) <= ' ')
             return {};
+        if (c == ':' && colon == std::string_view::npos)
+            colon = i;
+        else if ((c == '?' || c == '#') && query == std::string_view::npos)
+            query = i;
+        if ((c == '/' || c == '?' || c == '#') && firstSlash == std::string_view::npos)
+            firstSlash = i;
+    }
     if (target.starts_with("http://") || target.starts_with("https://"))
         return std::string(target);
     if (target.starts_with("//")) {
-        const std::size_t colon = source.listingsRoot.find(':');
-        return (colon == std::string::npos ? std::string("http") : source.listingsRoot.substr(0, colon)) + ":"
+        const std::size_t rootColon = source.listingsRoot.find(':');
+        return (rootColon == std::string::npos ? std::string("http") : source.listingsRoot.substr(0, rootColon)) + ":"
             + std::string(target);
     }
-    const std::size_t colon = target.find(':');
-    const std::size_t firstSlash = target.find_first_of("/?#");
     if (colon != std::string_view::npos && (firstSlash == std::string_view::npos || colon < firstSlash))
         return {};  // another scheme: javascript:, mailto:, ...
-    const std::size_t query = target.find_first_of("?#");
     const std::string_view path = target.substr(0, query);
     const std::string_view rest = query == std::string_view::npos ? std::string_view() : target.substr(query);
     // Most links are site paths without a "." segment: they stand as written.

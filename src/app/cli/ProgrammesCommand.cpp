@@ -22,22 +22,45 @@ void AppendNumber(std::string& out, int value, int width)
     out.append(digits, end);
 }
 
+// Two digits of a number 0..99 into `at`.
+void PutTwoDigits(char* at, int value)
+{
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
+}
+
 void AppendDate(std::string& out, const Date& date)
 {
-    AppendNumber(out, date.year, 4);
-    out.push_back('/');
-    AppendNumber(out, date.month, 2);
-    out.push_back('/');
-    AppendNumber(out, date.day, 2);
+    if (date.year < 1000 || date.year > 9999 || date.month < 0 || date.month > 99 || date.day < 0 || date.day > 99) {
+        AppendNumber(out, date.year, 4);
+        out.push_back('/');
+        AppendNumber(out, date.month, 2);
+        out.push_back('/');
+        AppendNumber(out, date.day, 2);
+        return;
+    }
+    char text[10] = {0, 0, 0, 0, '/', 0, 0, '/', 0, 0};
+    PutTwoDigits(text, date.year / 100);
+    PutTwoDigits(text + 2, date.year % 100);
+    PutTwoDigits(text + 5, date.month);
+    PutTwoDigits(text + 8, date.day);
+    out.append(text, sizeof text);
 }
 
 void AppendMoment(std::string& out, const DateTime& moment)
 {
     AppendDate(out, moment.date);
-    out.push_back(' ');
-    AppendNumber(out, moment.hour, 2);
-    out.push_back(':');
-    AppendNumber(out, moment.minute, 2);
+    if (moment.hour < 0 || moment.hour > 99 || moment.minute < 0 || moment.minute > 99) {
+        out.push_back(' ');
+        AppendNumber(out, moment.hour, 2);
+        out.push_back(':');
+        AppendNumber(out, moment.minute, 2);
+        return;
+    }
+    char text[6] = {' ', 0, 0, ':', 0, 0};
+    PutTwoDigits(text + 1, moment.hour);
+    PutTwoDigits(text + 4, moment.minute);
+    out.append(text, sizeof text);
 }
 
 // A field of a tab-separated line: tabs and line breaks become spaces.
