@@ -20,8 +20,8 @@ namespace {
 constexpr std::uintmax_t kMaxPageBytes = 16 * 1024 * 1024;
 // Pages are read on up to this many threads, each some pages ahead of the visits: enough to keep the
 // visitor busy, while only a few pages' programmes wait at a time.
-constexpr unsigned kMaxReaders = 4;
-constexpr unsigned kPagesAheadPerReader = 4;
+constexpr unsigned kMaxReaders = 6;
+constexpr unsigned kPagesAheadPerReader = 2;
 
 struct PageKey {
     Date date;
