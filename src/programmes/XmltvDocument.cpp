@@ -15,9 +15,15 @@ namespace {
 
 void AppendEscaped(std::string& out, std::string_view text, bool attribute)
 {
-    const std::string_view special = attribute ? std::string_view("&<>\"") : std::string_view("&<>");
+    // The characters to escape all lie below "?": bytes above it (all of those of other scripts) need
+    // no closer look.
+    const auto special = [attribute](unsigned char c) {
+        return c < '?' && (c == '&' || c == '<' || c == '>' || (attribute && c == '"'));
+    };
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t run = std::min(text.find_first_of(special, i), text.size());
+        std::size_t run = i;
+        while (run < text.size() && !special(static_cast<unsigned char>(text[run])))
+            ++run;
         out.append(text.data() + i, run - i);
         if (run == text.size())
             break;
@@ -62,6 +68,17 @@ void AppendDigits(std::string& out, int value, int width)
 // yyyymmddhhmmss +0900
 void AppendXmltvTime(std::string& out, const DateTime& moment)
 {
+    const int parts[] = {moment.date.year / 100, moment.date.year % 100, moment.date.month, moment.date.day,
+                         moment.hour, moment.minute};
+    if (moment.date.year >= 1000 && std::all_of(std::begin(parts), std::end(parts), [](int part) { return part >= 0 && part < 100; })) {
+        char text[] = "00000000000000 +0900";
+        for (std::size_t k = 0; k < std::size(parts); ++k) {
+            text[2 * k] = static_cast<char>('0' + parts[k] / 10);
+            text[2 * k + 1] = static_cast<char>('0' + parts[k] % 10);
+        }
+        out.append(text, sizeof text - 1);
+        return;
+    }
     AppendDigits(out, moment.date.year, 4);
     AppendDigits(out, moment.date.month, 2);
     AppendDigits(out, moment.date.day, 2);
