@@ -244,8 +244,15 @@ void frmNotices::FillHits()
     // The current hit stays current when the list is read again.
     const ListedHit* current = CurrentHit();
     const std::string currentIdentity = current ? HitIdentity(current->programme) : std::string();
+    // The latest run's hits first; those of one run by their start, the soonest first.
     std::vector<ListedHit> list = ReadNoticeList(programFolder_);
-    std::reverse(list.begin(), list.end());
+    std::stable_sort(list.begin(), list.end(), [](const ListedHit& a, const ListedHit& b) {
+        const long long foundA = MinutesSinceEpoch(a.found);
+        const long long foundB = MinutesSinceEpoch(b.found);
+        if (foundA != foundB)
+            return foundA > foundB;
+        return MinutesSinceEpoch(a.programme.start) < MinutesSinceEpoch(b.programme.start);
+    });
     hits_ = std::move(list);
     hitList_->clear();
     QTreeWidgetItem* again = nullptr;

@@ -2,6 +2,7 @@
 
 #include "qtkit/Twips.h"
 #include "viewer/BrowserAddress.h"
+#include "viewer/BrowserMenuCaptions.h"
 #include "viewer/ChannelRowScript.h"
 #include "model/ListingStore.h"
 #include "viewer/OnAirScript.h"
@@ -72,6 +73,7 @@ QtWebBrowser::QtWebBrowser(QtWebBrowserSetup setup, QWidget* parent) : QWebEngin
         this, this);
     page_ = page;
     setPage(page);
+    UseJapaneseMenuCaptions(*page);
     page->scripts().insert(ChannelRowScript());
     auto* saver = new DownloadSaver(
         page, setup_.downloadFolder ? setup_.downloadFolder : [] { return QString(); },

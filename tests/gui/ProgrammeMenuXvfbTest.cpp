@@ -108,14 +108,16 @@ private slots:
             QVERIFY2(menu != nullptr, c.id);
             QAction* heading = menu->findChild<QAction*>("programmeHeading");
             QStringList ours;
-            int others = 0;
+            QStringList others;
             for (QAction* action : menu->actions()) {
                 if (action->objectName().isEmpty() && !action->isSeparator())
-                    ++others;
+                    others << action->text();
                 else if (!action->objectName().isEmpty())
                     ours << action->text();
             }
-            QVERIFY2(others > 0, c.id);  // the browser's own entries stay
+            // The browser's own entries stay, in Japanese.
+            QVERIFY2(others.contains(QStringLiteral("戻る")) && others.contains(QStringLiteral("ページを保存")),
+                     qPrintable(others.join(",")));
             if (*c.heading == '\0') {
                 QVERIFY2(ours.isEmpty(), qPrintable(ours.join(",")));
             } else {

@@ -132,27 +132,29 @@ private slots:
 
         NoticeWindow notices(viewer);
         QVERIFY(notices.window != nullptr && notices.window->isVisible());
-        // Newest first; the unseen marked; opening counts all as seen.
+        // One run's hits by their start; the unseen marked; opening counts all as seen.
         QCOMPARE(notices.Hits()->topLevelItemCount(), 3);
-        QCOMPARE(notices.Row(0), (QStringList{"新", "11/15(土)", "02:15", "ＮＨＫ総合", "深夜ドラマ", "大阪", "ドラマ"}));
+        QCOMPARE(notices.Row(0), (QStringList{"", "11/13(木)", "08:15", "ＮＨＫ総合", "朝ドラマ", "東京", "ドラマ"}));
         QCOMPARE(notices.Row(1).first(), QStringLiteral("新"));
-        QCOMPARE(notices.Row(2), (QStringList{"", "11/13(木)", "08:15", "ＮＨＫ総合", "朝ドラマ", "東京", "ドラマ"}));
-        QVERIFY(notices.Hits()->topLevelItem(0)->font(4).bold());
-        QVERIFY(!notices.Hits()->topLevelItem(2)->font(4).bold());
+        QCOMPARE(notices.Row(2), (QStringList{"新", "11/15(土)", "02:15", "ＮＨＫ総合", "深夜ドラマ", "大阪", "ドラマ"}));
+        QVERIFY(notices.Hits()->topLevelItem(2)->font(4).bold());
+        QVERIFY(!notices.Hits()->topLevelItem(0)->font(4).bold());
         QCOMPARE(viewer.Button("CommandNotice")->text(), QStringLiteral("通知"));
         QCOMPARE(CountUnseen(ReadNoticeList(viewer.folder.path())), 0u);
 
-        // A command-line import adds a hit while the window is open: button and list follow.
+        // A later command-line import adds a hit while the window is open: button and list follow,
+        // the latest run's hits first.
+        viewer.clock.Set({{2003, 11, 13}, 20, 1});
         ListHits(viewer, {Show("昼ドラマ", 8, {2003, 11, 13}, 13)});
         QVERIFY(WaitUntil([&] { return viewer.Button("CommandNotice")->text() == QStringLiteral("通知 (1)"); }, kTimeoutMs));
         QVERIFY(WaitUntil([&] { return notices.Hits()->topLevelItemCount() == 4; }, kTimeoutMs));
         QCOMPARE(notices.Row(0).mid(0, 5), (QStringList{"新", "11/13(木)", "13:15", "ＮＨＫ総合", "昼ドラマ"}));
         // Those marked at the opening keep their mark while the window stays open.
-        QCOMPARE(notices.Row(1).first(), QStringLiteral("新"));
+        QCOMPARE(notices.Row(3).first(), QStringLiteral("新"));
 
         // Choosing a hit shows its page at its hour, through the day and hour navigation, and marks it seen.
         notices.Hits()->setFocus();
-        notices.Hits()->setCurrentItem(notices.Hits()->topLevelItem(1));
+        notices.Hits()->setCurrentItem(notices.Hits()->topLevelItem(3));
         QTest::keyClick(notices.Hits()->viewport(), Qt::Key_Return);
         QCOMPARE(window.ChosenRegion(), 25);
         QCOMPARE(window.ShownDate(), (Date{2003, 11, 14}));
@@ -160,7 +162,7 @@ private slots:
         QCOMPARE(viewer.browser->LastAddress(), QString::fromStdString(viewer.PagePath(25, {2003, 11, 14})) + "#L25");
         QCOMPARE(viewer.browser->foundText, QStringLiteral("深夜ドラマ"));
         QCOMPARE(viewer.browser->foundFrom, QStringLiteral("L26"));
-        QCOMPARE(notices.Row(1).first(), QString());
+        QCOMPARE(notices.Row(3).first(), QString());
         QCOMPARE(viewer.Button("CommandNotice")->text(), QStringLiteral("通知 (1)"));
         notices.Hits()->setCurrentItem(notices.Hits()->topLevelItem(0));
         notices.Press("showHitButton");
@@ -172,7 +174,7 @@ private slots:
         QVERIFY(remind->isVisible());
         QCOMPARE(remind->text(), QStringLiteral("5分前に通知"));
         const Programme late = Show("深夜ドラマ", 25, {2003, 11, 14}, 26);
-        notices.Hits()->setCurrentItem(notices.Hits()->topLevelItem(1));
+        notices.Hits()->setCurrentItem(notices.Hits()->topLevelItem(3));
         remind->click();
         const std::optional<Reminder> reminder = ReminderBook(viewer.folder.path()).Find(late);
         QVERIFY(reminder.has_value());
