@@ -175,6 +175,71 @@ std::string Tidy(std::string_view text)
     return out;
 }
 
+// A programme's text, tidied as it comes in (as Tidy would leave it), while the bound counts the bytes
+// as written: every character, blank and line break.
+class TidyText {
+public:
+    // Appends text, every ASCII blank as a space, as long as the text as written stays under `limit`
+    // bytes; a cut falls between characters.
+    void Append(std::string_view text, std::size_t limit)
+    {
+        if (written_ >= limit)
+            return;
+        std::size_t take = std::min(text.size(), limit - written_);
+        if (take < text.size())
+            while (take > 0 && (static_cast<unsigned char>(text[take]) & 0xC0) == 0x80)
+                --take;
+        written_ += take;
+        for (std::size_t i = 0; i < take;) {
+            if (IsAsciiBlank(text[i])) {
+                blank_ = true;
+                ++i;
+                continue;
+            }
+            std::size_t end = i + 1;
+            while (end < take && !(static_cast<unsigned char>(text[end]) <= ' ' && IsAsciiBlank(text[end])))
+                ++end;
+            if (!lineHasText_) {
+                if (!text_.empty())
+                    text_.push_back('\n');
+                lineHasText_ = true;
+            } else if (blank_) {
+                text_.push_back(' ');
+            }
+            blank_ = false;
+            text_.append(text.data() + i, end - i);
+            i = end;
+        }
+    }
+
+    // A line break, as long as the text as written stays under `limit` bytes.
+    void LineBreak(std::size_t limit)
+    {
+        if (written_ >= limit)
+            return;
+        ++written_;
+        lineHasText_ = false;
+        blank_ = false;
+    }
+
+    void Clear()
+    {
+        text_.clear();
+        written_ = 0;
+        lineHasText_ = false;
+        blank_ = false;
+    }
+
+    // The tidy text; the buffer stays for the next programme.
+    std::string Copy() const { return text_; }
+
+private:
+    std::string text_;
+    std::size_t written_ = 0;
+    bool lineHasText_ = false;
+    bool blank_ = false;
+};
+
 bool IsBlockElement(std::string_view name)
 {
     static constexpr std::string_view kBlocks[] = {"div", "p", "li", "ul", "ol", "dl", "dt", "dd", "center",
@@ -335,8 +400,8 @@ struct Building {
     int minutes = 0;  // after 0:00 of the broadcast date
     int hour = 5;
     int cell = -1;
-    std::string body;
-    std::string linkText;
+    TidyText body;
+    TidyText linkText;
     std::string link;
     bool linkSeen = false;
     std::vector<std::string> marks;
@@ -352,10 +417,10 @@ public:
 
     void emplace()
     {
-        std::string body = std::move(building_.body);
-        std::string linkText = std::move(building_.linkText);
-        body.clear();
-        linkText.clear();
+        TidyText body = std::move(building_.body);
+        TidyText linkText = std::move(building_.linkText);
+        body.Clear();
+        linkText.Clear();
         building_ = Building{};
         building_.body = std::move(body);
         building_.linkText = std::move(linkText);
@@ -500,11 +565,8 @@ private:
         atLineStart_ = true;
         if (closes)
             FinishProgramme();
-        else if (building_) {
-            std::string& text = inFirstLink_ ? building_->linkText : building_->body;
-            if (text.size() < kMaxProgrammeTextBytes)
-                text.push_back('\n');
-        }
+        else if (building_)
+            (inFirstLink_ ? building_->linkText : building_->body).LineBreak(kMaxProgrammeTextBytes);
         if (collecting_)
             AppendLimited(cellText_, " ", kMaxCellTextBytes);
     }
@@ -539,7 +601,7 @@ private:
 
     void AppendText(std::string_view text)
     {
-        AppendLimited(inFirstLink_ ? building_->linkText : building_->body, text, kMaxProgrammeTextBytes);
+        (inFirstLink_ ? building_->linkText : building_->body).Append(text, kMaxProgrammeTextBytes);
     }
 
     void StartProgramme(const ClockTime& clock)
@@ -586,8 +648,8 @@ private:
         p.pageName = source_.pageName;
         p.marks = std::move(b.marks);
         p.detailAddress = std::move(b.link);
-        std::string linkTitle = Tidy(b.linkText);
-        std::string body = Tidy(b.body);
+        std::string linkTitle = b.linkText.Copy();
+        std::string body = b.body.Copy();
         if (!linkTitle.empty()) {
             std::replace(linkTitle.begin(), linkTitle.end(), '\n', ' ');
             p.title = std::move(linkTitle);

@@ -1,12 +1,12 @@
 #include "programmes/StoredProgrammes.h"
 
+#include "files/StableFileRead.h"
 #include "model/ListingStore.h"
 #include "model/SiteAddress.h"
 #include "programmes/ProgrammePage.h"
 #include "threads/ParallelFor.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 #include <string>
 #include <system_error>
@@ -17,7 +17,7 @@ namespace sorenta {
 namespace {
 
 // A stored page is six slots of some 50 KB; anything far larger is no page of ours.
-constexpr std::uintmax_t kMaxPageBytes = 16 * 1024 * 1024;
+constexpr std::size_t kMaxPageBytes = 16 * 1024 * 1024;
 // Pages are read on up to this many threads, each some pages ahead of the visits: enough to keep the
 // visitor busy, while only a few pages' programmes wait at a time.
 constexpr unsigned kMaxReaders = 6;
@@ -47,18 +47,13 @@ std::set<PageKey> DatedPages(const std::filesystem::path& htmlFolder)
     return pages;
 }
 
+// The page as one version: a page that an import replaces while it is read is read whole in its old
+// version, one that changes in place gives nothing.
 std::optional<std::string> ReadPage(const std::filesystem::path& path)
 {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxPageBytes)
+    std::string bytes;
+    if (!ReadStableFile(path, kMaxPageBytes, bytes))
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
 }
 
