@@ -4,10 +4,9 @@
 #include "files/FileLock.h"
 #include "model/Region.h"
 #include "rules/AnnouncedHits.h"
+#include "rules/RecordFields.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -25,70 +24,13 @@ constexpr std::size_t kFieldCount = 12;
 
 std::filesystem::path ListFile(const std::filesystem::path& programFolder) { return programFolder / kNoticeListFileName; }
 
-std::string Clean(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c == '\t' || c == '\r' || c == '\n')
-            c = ' ';
-    return out;
-}
-
-std::string MomentText(const DateTime& moment)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d", moment.date.year, moment.date.month, moment.date.day,
-                  moment.hour, moment.minute);
-    return text;
-}
-
-std::string DateText(const Date& date)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month, date.day);
-    return text;
-}
-
-std::optional<int> Digits(std::string_view text)
-{
-    int number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || text.front() == '-')
-        return std::nullopt;
-    return number;
-}
-
-std::optional<Date> ParseDateField(std::string_view text)
-{
-    if (text.size() != 8)
-        return std::nullopt;
-    const std::optional<int> year = Digits(text.substr(0, 4));
-    const std::optional<int> month = Digits(text.substr(4, 2));
-    const std::optional<int> day = Digits(text.substr(6, 2));
-    if (!year || !month || !day || !Date::IsValid(*year, *month, *day))
-        return std::nullopt;
-    return Date{*year, *month, *day};
-}
-
-std::optional<DateTime> ParseMoment(std::string_view text)
-{
-    if (text.size() != 12)
-        return std::nullopt;
-    const std::optional<Date> date = ParseDateField(text.substr(0, 8));
-    const std::optional<int> hour = Digits(text.substr(8, 2));
-    const std::optional<int> minute = Digits(text.substr(10, 2));
-    if (!date || !hour || !minute || *hour > 23 || *minute > 59)
-        return std::nullopt;
-    return DateTime{*date, *hour, *minute};
-}
-
 std::string LineOf(const ListedHit& hit)
 {
     const Programme& p = hit.programme;
     const std::string fields[kFieldCount] = {
-        hit.seen ? "1" : "0", MomentText(hit.found), std::to_string(p.region), DateText(p.broadcastDate),
-        std::to_string(p.hour), MomentText(p.start), MomentText(p.stop), Clean(p.channelId), Clean(p.channel),
-        Clean(p.pageName), Clean(hit.ruleText), Clean(p.title)};
+        hit.seen ? "1" : "0", MomentField(hit.found), std::to_string(p.region), DateField(p.broadcastDate),
+        std::to_string(p.hour), MomentField(p.start), MomentField(p.stop), FieldText(p.channelId), FieldText(p.channel),
+        FieldText(p.pageName), FieldText(hit.ruleText), FieldText(p.title)};
     std::string line;
     for (std::size_t i = 0; i < kFieldCount; ++i)
         line += (i ? std::string(1, kSeparator) : std::string()) + fields[i];
@@ -97,25 +39,17 @@ std::string LineOf(const ListedHit& hit)
 
 std::optional<ListedHit> ParseLine(std::string_view line)
 {
-    std::vector<std::string_view> fields;
-    while (fields.size() + 1 < kFieldCount) {
-        const std::size_t at = line.find(kSeparator);
-        if (at == std::string_view::npos)
-            return std::nullopt;
-        fields.push_back(line.substr(0, at));
-        line.remove_prefix(at + 1);
-    }
-    fields.push_back(line);
-    if (fields[0] != "0" && fields[0] != "1")
+    const std::vector<std::string_view> fields = SplitFields(line);
+    if (fields.size() != kFieldCount || (fields[0] != "0" && fields[0] != "1"))
         return std::nullopt;
     ListedHit hit;
     hit.seen = fields[0] == "1";
-    const std::optional<DateTime> found = ParseMoment(fields[1]);
-    const std::optional<int> region = Digits(fields[2]);
-    const std::optional<Date> broadcast = ParseDateField(fields[3]);
-    const std::optional<int> hour = Digits(fields[4]);
-    const std::optional<DateTime> start = ParseMoment(fields[5]);
-    const std::optional<DateTime> stop = ParseMoment(fields[6]);
+    const std::optional<DateTime> found = MomentOfField(fields[1]);
+    const std::optional<int> region = NumberOfField(fields[2]);
+    const std::optional<Date> broadcast = DateOfField(fields[3]);
+    const std::optional<int> hour = NumberOfField(fields[4]);
+    const std::optional<DateTime> start = MomentOfField(fields[5]);
+    const std::optional<DateTime> stop = MomentOfField(fields[6]);
     if (!found || !region || !IsRegionIndex(*region) || !broadcast || !hour || *hour < 5 || *hour > 28 || !start
         || !stop)
         return std::nullopt;

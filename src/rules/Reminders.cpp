@@ -4,10 +4,9 @@
 #include "files/TemporaryFiles.h"
 #include "model/Region.h"
 #include "rules/AnnouncedHits.h"
+#include "rules/RecordFields.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -18,96 +17,27 @@ namespace {
 // The reminders file is small; a file far larger is no file of ours.
 constexpr std::uintmax_t kMaxFileBytes = 4 * 1024 * 1024;
 
-std::string MomentText(const DateTime& moment)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d", moment.date.year, moment.date.month, moment.date.day,
-                  moment.hour, moment.minute);
-    return text;
-}
-
-std::string DateText(const Date& date)
-{
-    char text[12];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month, date.day);
-    return text;
-}
-
-std::optional<int> NumberOf(std::string_view text)
-{
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty())
-        return std::nullopt;
-    return value;
-}
-
-std::optional<Date> DateOf(std::string_view text)
-{
-    if (text.size() != 8)
-        return std::nullopt;
-    const auto year = NumberOf(text.substr(0, 4));
-    const auto month = NumberOf(text.substr(4, 2));
-    const auto day = NumberOf(text.substr(6, 2));
-    if (!year || !month || !day || !Date::IsValid(*year, *month, *day))
-        return std::nullopt;
-    return Date{*year, *month, *day};
-}
-
-std::optional<DateTime> MomentOf(std::string_view text)
-{
-    if (text.size() != 12)
-        return std::nullopt;
-    const auto date = DateOf(text.substr(0, 8));
-    const auto hour = NumberOf(text.substr(8, 2));
-    const auto minute = NumberOf(text.substr(10, 2));
-    if (!date || !hour || !minute || *hour > 23 || *minute > 59)
-        return std::nullopt;
-    return DateTime{*date, *hour, *minute};
-}
-
-std::string Clean(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c == '\t' || c == '\r' || c == '\n')
-            c = ' ';
-    return out;
-}
-
-std::vector<std::string_view> Fields(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    for (std::size_t start = 0;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-        if (tab == std::string_view::npos)
-            return fields;
-        start = tab + 1;
-    }
-}
-
 // start, region, channel id, title, stop, minutes, shown, broadcast date, channel, page name, hour, added.
 std::string LineOf(const Reminder& reminder)
 {
     const Programme& p = reminder.programme;
-    return MomentText(p.start) + '\t' + std::to_string(p.region) + '\t' + Clean(p.channelId) + '\t' + Clean(p.title) + '\t'
-        + MomentText(p.stop) + '\t' + std::to_string(reminder.minutes) + '\t' + (reminder.shown ? "1" : "0") + '\t'
-        + DateText(p.broadcastDate) + '\t' + Clean(p.channel) + '\t' + Clean(p.pageName) + '\t' + std::to_string(p.hour) + '\t' + MomentText(reminder.added) + '\n';
+    return MomentField(p.start) + '\t' + std::to_string(p.region) + '\t' + FieldText(p.channelId) + '\t' + FieldText(p.title) + '\t'
+        + MomentField(p.stop) + '\t' + std::to_string(reminder.minutes) + '\t' + (reminder.shown ? "1" : "0") + '\t'
+        + DateField(p.broadcastDate) + '\t' + FieldText(p.channel) + '\t' + FieldText(p.pageName) + '\t' + std::to_string(p.hour) + '\t' + MomentField(reminder.added) + '\n';
 }
 
 std::optional<Reminder> ReminderOf(std::string_view line)
 {
-    const std::vector<std::string_view> fields = Fields(line);
+    const std::vector<std::string_view> fields = SplitFields(line);
     if (fields.size() != 12)
         return std::nullopt;
-    const auto start = MomentOf(fields[0]);
-    const auto region = NumberOf(fields[1]);
-    const auto stop = MomentOf(fields[4]);
-    const auto minutes = NumberOf(fields[5]);
-    const auto date = DateOf(fields[7]);
-    const auto hour = NumberOf(fields[10]);
-    const auto added = MomentOf(fields[11]);
+    const auto start = MomentOfField(fields[0]);
+    const auto region = NumberOfField(fields[1]);
+    const auto stop = MomentOfField(fields[4]);
+    const auto minutes = NumberOfField(fields[5]);
+    const auto date = DateOfField(fields[7]);
+    const auto hour = NumberOfField(fields[10]);
+    const auto added = MomentOfField(fields[11]);
     if (!added || !start || !region || !IsRegionIndex(*region) || !stop || !minutes || *minutes < 0 || *minutes > 24 * 60 || !date
         || !hour || (fields[6] != "0" && fields[6] != "1"))
         return std::nullopt;
