@@ -109,6 +109,8 @@ private slots:
         // Another user listens where the socket belongs (the runtime folder's owner let it in).
         int ready[2];
         QVERIFY(::pipe(ready) == 0);
+        // The socket's folder is opened to the other user for the test, before that user tries to bind.
+        ::chmod(runtime.Path().toLocal8Bit().constData(), 0777);
         const pid_t child = ::fork();
         if (child == 0) {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0)
@@ -124,8 +126,6 @@ private slots:
             while (true)
                 ::pause();
         }
-        // The socket's folder is opened to the other user for the test.
-        ::chmod(runtime.Path().toLocal8Bit().constData(), 0777);
         char byte = 0;
         ::close(ready[1]);
         const bool listening = ::read(ready[0], &byte, 1) == 1;
