@@ -1,5 +1,7 @@
 #include "viewer/ProgrammeSpotScript.h"
 
+#include "viewer/PageCellsScript.h"
+
 #include <QVariantMap>
 
 namespace sorenta {
@@ -12,17 +14,7 @@ constexpr char kScript[] = R"JS(
   var hit = doc.elementFromPoint(x, y);
   var cell = hit && hit.closest('td,th');
   if (!cell) return null;
-  var cells = doc.querySelectorAll('td,th');
-  if (doc.documentElement.hasAttribute('data-channel-row')) {
-    var heads = doc.querySelectorAll('thead');
-    var firstSticky = null;
-    for (var h = 0; h < heads.length && !firstSticky; ++h)
-      if (heads[h].style.position === 'sticky') firstSticky = heads[h];
-    cells = Array.prototype.filter.call(cells, function (c) {
-      var head = c.closest('thead');
-      return !(head && head.style.position === 'sticky' && head !== firstSticky);
-    });
-  }
+  var cells = pageCells(doc);
   var index = Array.prototype.indexOf.call(cells, cell);
   if (index < 0) return null;
   var caret = doc.caretRangeFromPoint ? doc.caretRangeFromPoint(x, y) : null;
@@ -56,7 +48,7 @@ constexpr char kScript[] = R"JS(
 
 QString ProgrammeSpotScript(const QPointF& point)
 {
-    return QString::fromUtf8(kScript) + QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
+    return WithPageCells(kScript) + QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
 }
 
 std::optional<PageSpot> SpotOfScriptValue(const QVariant& value)

@@ -1,5 +1,7 @@
 #include "viewer/SearchHitScript.h"
 
+#include "viewer/PageCellsScript.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -66,19 +68,7 @@ constexpr char kScript[] = R"JS(
     range.setEnd(nodes[end], offsets[end] + 1);
     return range;
   }
-  // The page's own cells, in page order: not the copies of the channel row that the view puts over
-  // each later table (sticky heads after the first).
-  var cells = doc.querySelectorAll('td,th');
-  if (doc.documentElement.hasAttribute('data-channel-row')) {
-    var heads = doc.querySelectorAll('thead');
-    var firstSticky = null;
-    for (var h = 0; h < heads.length && !firstSticky; ++h)
-      if (heads[h].style.position === 'sticky') firstSticky = heads[h];
-    cells = Array.prototype.filter.call(cells, function (c) {
-      var head = c.closest('thead');
-      return !(head && head.style.position === 'sticky' && head !== firstSticky);
-    });
-  }
+  var cells = pageCells(doc);
   var cell = mark.cell >= 0 && mark.cell < cells.length ? cells[mark.cell] : null;
   var range = cell ? find(cell, null) : null;
   if (!range) {
@@ -141,7 +131,7 @@ QString SearchHitScript(const HitMark& mark, const QRect& keepClear)
         ? QStringLiteral("null")
         : QString::fromUtf8(QJsonDocument(QJsonArray{keepClear.x(), keepClear.y(), keepClear.width(), keepClear.height()})
                                 .toJson(QJsonDocument::Compact));
-    return QString::fromUtf8(kScript).trimmed() + QStringLiteral("(")
+    return WithPageCells(kScript) + QStringLiteral("(")
         + QString::fromUtf8(QJsonDocument(argument).toJson(QJsonDocument::Compact)) + QStringLiteral(", ") + clear
         + QStringLiteral(")");
 }
